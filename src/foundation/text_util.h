@@ -1,0 +1,36 @@
+// Text helpers shared by every subsystem: fixed-buffer copies, code-page conversion,
+// kernel-object names and one-value templates.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <string>
+
+namespace zev {
+
+// Names, paths and keys live in buffers of this many characters (259 and the terminator).
+constexpr size_t kMaxText = 260;
+
+// Copies src into dst[capacity]; false (and dst empty) when src is null or does not fit.
+bool CopyFixed(wchar_t* dst, size_t capacity, const wchar_t* src);
+
+template <size_t N>
+bool CopyFixed(wchar_t (&dst)[N], const wchar_t* src) {
+    return CopyFixed(dst, N, src);
+}
+
+// UTF-16 to the system code page; false when a character has no mapping.
+bool ToSystemCodePage(const std::wstring& text, std::string& out);
+// System code page to UTF-16.
+std::wstring FromSystemCodePage(const std::string& text);
+
+// Kernel-object names built from printer or port names use '/' where the name has '\'.
+std::wstring KernelObjectName(const std::wstring& prefix, const std::wstring& name);
+
+// Fills a template that takes one value: the first printf conversion (%s, %d, %ls, ...)
+// is replaced by value, "%%" becomes "%", everything else is copied literally. The template
+// is never used as a format string.
+std::wstring FillTemplate(const std::wstring& templ, const std::wstring& value);
+
+}  // namespace zev
