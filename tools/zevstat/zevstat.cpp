@@ -1,0 +1,42 @@
+// zevstat: reads what the status monitor sees, for support staff.
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <iterator>
+
+#include "commands.h"
+
+namespace zevstat {
+
+// Each subcommand lives in a file of its own and is listed here.
+constexpr Command kCommands[] = {
+    {L"", L"", nullptr},  // keeps the table non-empty; skipped below
+};
+
+int UsageError(const wchar_t* message) {
+    std::fwprintf(stderr, L"zevstat: %ls\n", message);
+    return 2;
+}
+
+namespace {
+int PrintUsage() {
+    std::fwprintf(stderr, L"usage:\n");
+    for (const Command& c : kCommands) {
+        if (c.run != nullptr) std::fwprintf(stderr, L"  zevstat %ls %ls\n", c.name, c.usage);
+    }
+    return 2;
+}
+}  // namespace
+
+}  // namespace zevstat
+
+int wmain(int argc, wchar_t** argv) {
+    using namespace zevstat;
+    if (argc < 2) return PrintUsage();
+    for (const Command& c : kCommands) {
+        if (c.run != nullptr && _wcsicmp(c.name, argv[1]) == 0) return c.run(argc - 2, argv + 2);
+    }
+    UsageError(L"unknown command");
+    return PrintUsage();
+}
