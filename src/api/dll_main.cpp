@@ -1,6 +1,8 @@
 // Entry point of the core library.
 #include <windows.h>
 
+#include "foundation/trace_scope.h"
+
 namespace {
 HMODULE g_module = nullptr;
 }
@@ -9,6 +11,8 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) {
         g_module = instance;
         ::DisableThreadLibraryCalls(instance);
+        // The trace switch is read once per process; it does not change while the library is loaded.
+        zev::TraceScopeInit();
     }
     return TRUE;
 }
