@@ -88,6 +88,12 @@ void JsonWriter::Number(int64_t value) {
     m_needComma = true;
 }
 
+void JsonWriter::Unsigned(uint64_t value) {
+    Separate();
+    m_out += std::to_string(value);
+    m_needComma = true;
+}
+
 void JsonWriter::Bool(bool value) {
     Separate();
     m_out += value ? "true" : "false";

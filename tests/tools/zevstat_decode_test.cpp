@@ -1,0 +1,187 @@
+// zevstat decode, run as a process: its JSON output and exit codes.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/scoped_handle.h"
+#include "json_writer.h"
+
+namespace {
+
+struct RunResult {
+    DWORD exitCode = 0xFFFFFFFF;
+    std::string out;
+    std::string err;
+};
+
+std::wstring BinDir() {
+    wchar_t path[MAX_PATH] = {};
+    const DWORD n = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring p(path, n);
+    return p.substr(0, p.find_last_of(L"\\/") + 1);
+}
+
+void ReadAll(HANDLE pipe, std::string* out) {
+    char buf[4096];
+    DWORD got = 0;
+    while (::ReadFile(pipe, buf, sizeof buf, &got, nullptr) && got > 0) out->append(buf, got);
+}
+
+// Runs "zevstat decode <args>" and collects its output and exit code.
+RunResult RunDecode(const std::wstring& args) {
+    RunResult r;
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    zev::ScopedHandle outRead, outWrite, errRead, errWrite;
+    if (!::CreatePipe(outRead.Put(), outWrite.Put(), &sa, 0) || !::CreatePipe(errRead.Put(), errWrite.Put(), &sa, 0)) {
+        ADD_FAILURE() << "CreatePipe failed";
+        return r;
+    }
+    ::SetHandleInformation(outRead.Get(), HANDLE_FLAG_INHERIT, 0);
+    ::SetHandleInformation(errRead.Get(), HANDLE_FLAG_INHERIT, 0);
+
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = nullptr;
+    si.hStdOutput = outWrite.Get();
+    si.hStdError = errWrite.Get();
+    std::wstring cmd = L"\"" + BinDir() + L"zevstat.exe\" decode " + args;
+    PROCESS_INFORMATION pi{};
+    if (!::CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi)) {
+        ADD_FAILURE() << "CreateProcessW failed: " << ::GetLastError();
+        return r;
+    }
+    zev::ScopedHandle process(pi.hProcess), thread(pi.hThread);
+    outWrite.Reset();  // the pipes end when the child's copies close
+    errWrite.Reset();
+    std::thread errReader(ReadAll, errRead.Get(), &r.err);
+    ReadAll(outRead.Get(), &r.out);
+    errReader.join();
+    ::WaitForSingleObject(process.Get(), INFINITE);
+    ::GetExitCodeProcess(process.Get(), &r.exitCode);
+    return r;
+}
+
+std::wstring Hex(const std::vector<uint8_t>& bytes) {
+    static constexpr wchar_t kDigits[] = L"0123456789ABCDEF";
+    std::wstring s;
+    for (uint8_t b : bytes) s += {kDigits[b >> 4], kDigits[b & 0x0F]};
+    return s;
+}
+
+std::vector<uint8_t> BinaryReply() {
+    std::vector<uint8_t> r{'@', 'B', 'D', 'C', ' ', 'S', 'T', '2', '\r', '\n', 14, 0,
+                           0x01, 0x01, 0x04,                               // status 4
+                           0x02, 0x01, 0x00,                               // error 0
+                           0x0F, 0x07, 0x03, 0x01, 0x00, 64, 0x05, 0x03, 'n'};  // two inks
+    return r;
+}
+
+// A reply file in the temp folder, removed when the test ends.
+class TempReply {
+public:
+    explicit TempReply(const std::vector<uint8_t>& bytes) {
+        wchar_t dir[MAX_PATH] = {};
+        ::GetTempPathW(MAX_PATH, dir);
+        m_path = std::wstring(dir) + L"zev_tools_tests_reply_" + std::to_wstring(::GetCurrentProcessId()) + L".bin";
+        zev::ScopedFile f(::CreateFileW(m_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        DWORD written = 0;
+        EXPECT_TRUE(f && ::WriteFile(f.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+    }
+    ~TempReply() { ::DeleteFileW(m_path.c_str()); }
+    const std::wstring& Path() const { return m_path; }
+
+private:
+    std::wstring m_path;
+};
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
+    return n;
+}
+
+TEST(ZevstatDecode, DecodableReplyFilePrintsEveryField) {
+    TempReply file(BinaryReply());
+    const RunResult r = RunDecode(L"\"" + file.Path() + L"\"");
+    EXPECT_EQ(r.exitCode, 0u) << r.err;
+    EXPECT_EQ(r.out.rfind("{\"ok\":true,", 0), 0u) << r.out;
+    for (const char* name :
+         {"byStatus", "byError", "byInkCount", "byInkRemain", "byInkCodeCount", "wInkCode", "wInkColor",
+          "qwInkStateMask", "qwWarningMask", "byWarningCount", "byWarning", "byRC", "dwCancel", "dwJobID",
+          "byJobData", "byData06", "bPaperRemain", "byPaperRemain", "byData28", "dwData24", "dwData0E",
+          "dwExtraLen", "byExtra", "byInkExtra", "byMaintCount", "byMaint", "dwData29", "dwData2A",
+          "byMediaType", "byMediaSize"}) {
+        EXPECT_EQ(Count(r.out, std::string("\"") + name + "\":"), 1u) << name;
+    }
+    EXPECT_NE(r.out.find("\"byStatus\":4,"), std::string::npos);
+    EXPECT_NE(r.out.find("\"byInkRemain\":[64,255,0,0,0,0,0,0,0,0]"), std::string::npos);
+    EXPECT_NE(r.out.find("\"wInkCode\":[1,5,0,0,0,0,0,0,0,0]"), std::string::npos);
+    EXPECT_NE(r.out.find("\"dwData24\":4294967295,"), std::string::npos);
+    EXPECT_NE(r.out.find("\"byMaint\":[255,255,255,255,255,255,255,255,255,255,0,0,0]"), std::string::npos);
+    EXPECT_NE(r.out.find("\"byWarning\":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]"),
+              std::string::npos);
+    EXPECT_EQ(r.out.find("\"raw\""), std::string::npos);
+}
+
+TEST(ZevstatDecode, HexWithRawAddsTheRecordBytes) {
+    const RunResult r = RunDecode(L"--raw --hex " + Hex(BinaryReply()));
+    EXPECT_EQ(r.exitCode, 0u) << r.err;
+    const size_t at = r.out.find("\"raw\":\"");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const std::string raw = r.out.substr(at + 7, r.out.find('"', at + 7) - at - 7);
+    EXPECT_EQ(raw.size(), 512u);
+    // byStatus 04, byError 00, byInkCount 02, byInkRemain 40 ff ...
+    EXPECT_EQ(raw.substr(0, 10), "04000240ff");
+    EXPECT_EQ(raw.find_first_not_of("0123456789abcdef"), std::string::npos);
+}
+
+TEST(ZevstatDecode, ExitCodesAndMessages) {
+    struct Case {
+        const wchar_t* args;
+        DWORD exitCode;
+        bool printsJson;
+    };
+    TempReply undecodable({'@', 'B', 'D', 'C', ' ', 'S', 'T', '\r', '\n', 'E', 'R', ':', '0', '0', ';', 0x0C});
+    const std::wstring undecodableArg = L"\"" + undecodable.Path() + L"\"";
+    const Case cases[] = {
+        {undecodableArg.c_str(), 1, true},                         // no status field
+        {L"--hex 4042", 1, true},                                  // neither header
+        {L"--hex 4G", 2, false},                                   // not hexadecimal
+        {L"--hex 404", 2, false},                                  // odd number of digits
+        {L"--hex", 2, false},                                      // value missing
+        {L"\"C:\\no such folder\\reply.bin\"", 2, false},         // missing file
+        {L"", 2, false},                                           // no reply
+        {L"--hex 40 --hex 40", 2, false},                          // two replies
+        {L"--verbose --hex 40", 2, false},                         // unknown option
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "args: " << std::string(c.args, c.args + wcslen(c.args)));
+        const RunResult r = RunDecode(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        if (c.printsJson) {
+            EXPECT_EQ(r.out.rfind("{\"ok\":false,", 0), 0u) << r.out;
+        } else {
+            EXPECT_TRUE(r.out.empty()) << r.out;
+        }
+        // One line on stderr, from zevstat.
+        EXPECT_EQ(r.err.rfind("zevstat: ", 0), 0u) << r.err;
+        EXPECT_LE(Count(r.err, "\n"), 1u) << r.err;
+    }
+}
+
+TEST(JsonWriter, UnsignedNumbersBeyondInt64) {
+    zevstat::JsonWriter w;
+    w.BeginObject();
+    w.FieldUnsigned("mask", UINT64_MAX);
+    w.FieldUnsigned("zero", 0);
+    w.EndObject();
+    EXPECT_EQ(w.Text(), "{\"mask\":18446744073709551615,\"zero\":0}");
+}
+
+}  // namespace
