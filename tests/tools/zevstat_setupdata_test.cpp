@@ -1,0 +1,161 @@
+// zevstat setupdata, run as a process: its JSON answer and exit codes.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "foundation/scoped_handle.h"
+
+namespace {
+
+struct ToolRun {
+    DWORD exitCode = 0xFFFFFFFF;
+    std::string out;
+    std::string err;
+};
+
+std::wstring BinDir() {
+    wchar_t path[MAX_PATH] = {};
+    const DWORD n = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring p(path, n);
+    return p.substr(0, p.find_last_of(L"\\/") + 1);
+}
+
+void ReadAll(HANDLE pipe, std::string* out) {
+    char buf[4096];
+    DWORD got = 0;
+    while (::ReadFile(pipe, buf, sizeof buf, &got, nullptr) && got > 0) out->append(buf, got);
+}
+
+// Runs "zevstat setupdata <args>" and collects its output and exit code.
+ToolRun RunSetupData(const std::wstring& args) {
+    ToolRun r;
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    zev::ScopedHandle outRead, outWrite, errRead, errWrite;
+    if (!::CreatePipe(outRead.Put(), outWrite.Put(), &sa, 0) || !::CreatePipe(errRead.Put(), errWrite.Put(), &sa, 0)) {
+        ADD_FAILURE() << "CreatePipe failed";
+        return r;
+    }
+    ::SetHandleInformation(outRead.Get(), HANDLE_FLAG_INHERIT, 0);
+    ::SetHandleInformation(errRead.Get(), HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = outWrite.Get();
+    si.hStdError = errWrite.Get();
+    std::wstring cmd = L"\"" + BinDir() + L"zevstat.exe\" setupdata " + args;
+    PROCESS_INFORMATION pi{};
+    if (!::CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi)) {
+        ADD_FAILURE() << "CreateProcessW failed: " << ::GetLastError();
+        return r;
+    }
+    zev::ScopedHandle process(pi.hProcess), thread(pi.hThread);
+    outWrite.Reset();
+    errWrite.Reset();
+    std::thread errReader(ReadAll, errRead.Get(), &r.err);
+    ReadAll(outRead.Get(), &r.out);
+    errReader.join();
+    ::WaitForSingleObject(process.Get(), INFINITE);
+    ::GetExitCodeProcess(process.Get(), &r.exitCode);
+    // stdout is in text mode: one CR LF ends the answer.
+    while (!r.out.empty() && (r.out.back() == '\n' || r.out.back() == '\r')) r.out.pop_back();
+    return r;
+}
+
+std::string Utf8(const std::wstring& s) {
+    const int n = ::WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+// JSON text of a path: backslashes doubled.
+std::string JsonPath(const std::wstring& path) {
+    std::string out;
+    for (char c : Utf8(path)) {
+        if (c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+class ZevstatSetupDataTest : public testing::Test {
+protected:
+    void SetUp() override {
+        wchar_t temp[MAX_PATH] = {};
+        ::GetTempPathW(MAX_PATH, temp);
+        wchar_t full[MAX_PATH] = {};
+        ::GetFullPathNameW(temp, MAX_PATH, full, nullptr);
+        m_dir = std::wstring(full) + L"zevstat_setupdata_" + std::to_wstring(::GetCurrentProcessId());
+        ::CreateDirectoryW(m_dir.c_str(), nullptr);
+        m_file = m_dir + L"\\zv.sdt";
+        Write(m_file,
+              "[Install]\r\n"
+              "REGPATH=DRV,\"HKEY_LOCAL_MACHINE\\Software\\ORVIK\\ZEVA\\Driver\\ZV-100 Series\"\r\n"
+              "REGENTER=DRV,\"InstallPath\",DRIVERDIR+\"\\ZV\"\r\n"
+              "REGENTER=DRV,\"BDAPI_VERSION\",0x10\r\n"
+              "REGENTER=DRV,\"Caption\",\"Say \"\"hi\"\"\"\r\n");
+        m_empty = m_dir + L"\\empty.sdt";
+        Write(m_empty, "");
+    }
+    void TearDown() override {
+        ::DeleteFileW(m_file.c_str());
+        ::DeleteFileW(m_empty.c_str());
+        ::RemoveDirectoryW(m_dir.c_str());
+    }
+    static void Write(const std::wstring& path, const std::string& bytes) {
+        zev::ScopedFile f(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        DWORD written = 0;
+        ASSERT_TRUE(f && ::WriteFile(f.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+    }
+    std::wstring Args(const std::wstring& file, const wchar_t* value) const {
+        return L"\"" + file + L"\" \"Software\\ORVIK\\ZEVA\\Driver\\ZV-100 Series\" " + value;
+    }
+
+    std::wstring m_dir;
+    std::wstring m_file;
+    std::wstring m_empty;
+};
+
+TEST_F(ZevstatSetupDataTest, PrintsTheStringAndNumberReadersAnswers) {
+    struct Case {
+        const wchar_t* value;
+        std::string json;  // "" stands for the InstallPath answer
+        DWORD exitCode;
+    };
+    const Case cases[] = {
+        {L"InstallPath", "", 0},
+        {L"bdapi_version", R"({"string":"","number":16})", 0},
+        {L"Caption", R"({"string":"Say \"hi\"","number":-1})", 0},
+        {L"Missing", R"({"string":"","number":-1})", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8(c.value));
+        const ToolRun r = RunSetupData(Args(m_file, c.value));
+        const std::string expected =
+            c.json.empty() ? R"({"string":")" + JsonPath(m_dir + L"\\ZV") + R"(","number":-1})" : c.json;
+        EXPECT_EQ(r.out, expected);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+    }
+}
+
+TEST_F(ZevstatSetupDataTest, BadUsageAndUnreadableFilesExitWithTwo) {
+    const std::wstring cases[] = {
+        L"",
+        L"\"" + m_file + L"\" Software\\K",
+        Args(m_file, L"V extra"),
+        Args(m_dir + L"\\missing.sdt", L"V"),
+        Args(m_empty, L"V"),
+    };
+    for (const std::wstring& args : cases) {
+        SCOPED_TRACE(Utf8(args));
+        const ToolRun r = RunSetupData(args);
+        EXPECT_EQ(r.exitCode, 2u);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err, "");
+    }
+}
+
+}  // namespace
