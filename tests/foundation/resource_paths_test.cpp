@@ -1,0 +1,185 @@
+// Resource module paths: through the driver's module library (the stand-in zevlmw.dll in a
+// folder of its own) and through the profile of the sample driver package.
+#include "foundation/resource_paths.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/driver_key.h"
+#include "foundation/language_section.h"
+#include "support/sample_printers.h"
+
+namespace zev {
+namespace {
+
+std::wstring TestBinDir() {
+    wchar_t path[MAX_PATH] = {};
+    const DWORD n = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring s(path, n);
+    return s.substr(0, s.find_last_of(L'\\'));
+}
+
+bool Exists(const std::wstring& path) {
+    const DWORD a = ::GetFileAttributesW(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::string ReadAll(const std::wstring& path) {
+    std::ifstream in(path.c_str(), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// An install folder with a copy of a module library stand-in, a data file and a log of the
+// stand-in's calls.
+class ModuleLibraryFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wchar_t temp[MAX_PATH] = {};
+        ::GetTempPathW(MAX_PATH, temp);
+        static int counter = 0;
+        m_folder = std::wstring(temp) + L"zevlmw_" + std::to_wstring(::GetCurrentProcessId()) + L"_" +
+                   std::to_wstring(++counter);
+        ASSERT_TRUE(::CreateDirectoryW(m_folder.c_str(), nullptr));
+        m_install = m_folder + L"\\";
+        m_dataFile = m_folder + L"\\DRIVER.INI";
+        m_log = m_folder + L"\\lmw.log";
+        Copy(L"zevlmw.dll", L"ZVLMW.DLL");
+        Copy(L"zevlmw_partial.dll", L"ZVLMWPART.DLL");
+        Touch(L"ZVRESLMW.DLL");
+        ::SetEnvironmentVariableW(L"ZEV_LMW_LOG", m_log.c_str());
+        ::SetEnvironmentVariableW(L"ZEV_LMW_FAIL", nullptr);
+    }
+    void TearDown() override {
+        ::SetEnvironmentVariableW(L"ZEV_LMW_LOG", nullptr);
+        ::SetEnvironmentVariableW(L"ZEV_LMW_FAIL", nullptr);
+        for (const auto& f : m_files) ::DeleteFileW(f.c_str());
+        ::DeleteFileW(m_dataFile.c_str());
+        ::DeleteFileW(m_log.c_str());
+        ::RemoveDirectoryW(m_folder.c_str());
+    }
+
+    void Copy(const std::wstring& from, const std::wstring& to) {
+        const std::wstring target = m_folder + L"\\" + to;
+        ASSERT_TRUE(::CopyFileW((TestBinDir() + L"\\" + from).c_str(), target.c_str(), FALSE));
+        m_files.push_back(target);
+    }
+    void Touch(const std::wstring& name) {
+        const std::wstring path = m_folder + L"\\" + name;
+        std::ofstream(path.c_str(), std::ios::binary) << "MZ";
+        m_files.push_back(path);
+    }
+    void WriteDataFile(const std::string& lines) {
+        std::ofstream(m_dataFile.c_str(), std::ios::binary | std::ios::trunc)
+            << "[User Mode Printer Driver Information]\r\nSADatI=DRIVER.DAT\r\n" << lines;
+    }
+    int Resolve(std::wstring& out) {
+        wchar_t path[MAX_PATH] = {L'x'};
+        const int r = GetUiResourcePath(path, MAX_PATH, m_install.c_str(), m_dataFile.c_str(), L"ZV Test Driver");
+        out = path;
+        return r;
+    }
+    std::string Log() { return ReadAll(m_log); }
+    bool LibraryLoaded(const wchar_t* name) { return ::GetModuleHandleW((m_folder + L"\\" + name).c_str()) != nullptr; }
+
+    std::wstring m_folder, m_install, m_dataFile, m_log;
+    std::vector<std::wstring> m_files;
+};
+
+TEST_F(ModuleLibraryFolder, AnswersTheResourceModuleAndReleasesTheLibrary) {
+    WriteDataFile("LMWModuleI=ZVLMW.DLL\r\nZEVAUIRESModuleI=ZVRESLMW.DLL\r\n");
+    std::wstring path;
+    ASSERT_EQ(Resolve(path), 1);
+    EXPECT_EQ(path, m_folder + L"\\ZVRESLMW.DLL");
+
+    std::string narrowData(m_dataFile.begin(), m_dataFile.end());
+    const std::string log = Log();
+    EXPECT_NE(log.find("LMWInitialize 1 ZV Test Driver " + narrowData + " -1"), std::string::npos) << log;
+    EXPECT_NE(log.find("LMWGetInformation User Mode Printer Driver Information ZEVAUIRESModuleI"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("LMWUnInitialize"), std::string::npos) << log;
+    EXPECT_EQ(log.find("LMWGetLibraryPath"), std::string::npos) << log;  // bound, never called
+    EXPECT_FALSE(LibraryLoaded(L"ZVLMW.DLL"));
+}
+
+TEST_F(ModuleLibraryFolder, FailuresGiveNothingAndStillReleaseTheLibrary) {
+    struct Case {
+        const char* name;
+        std::string dataFile;
+        const wchar_t* failure;  // ZEV_LMW_FAIL
+        bool initCalled;         // LMWInitialize was asked
+        bool initialised;        // LMWUnInitialize is due
+    };
+    const Case cases[] = {
+        {"information fails", "LMWModuleI=ZVLMW.DLL\r\nZEVAUIRESModuleI=ZVRESLMW.DLL\r\n", L"info", true, true},
+        {"answer names no file", "LMWModuleI=ZVLMW.DLL\r\nZEVAUIRESModuleI=NOFILE.DLL\r\n", nullptr, true, true},
+        {"initialisation fails", "LMWModuleI=ZVLMW.DLL\r\nZEVAUIRESModuleI=ZVRESLMW.DLL\r\n", L"init", true, false},
+        {"entry point missing", "LMWModuleI=ZVLMWPART.DLL\r\nZEVAUIRESModuleI=ZVRESLMW.DLL\r\n", nullptr, false, false},
+        {"no LMWModuleI", "ZEVAUIRESModuleI=ZVRESLMW.DLL\r\n", nullptr, false, false},
+        {"library missing", "LMWModuleI=NOLMW.DLL\r\n", nullptr, false, false},
+        {"name with a folder", "LMWModuleI=..\\ZVLMW.DLL\r\n", nullptr, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::DeleteFileW(m_log.c_str());
+        WriteDataFile(c.dataFile);
+        ::SetEnvironmentVariableW(L"ZEV_LMW_FAIL", c.failure);
+        std::wstring path;
+        EXPECT_EQ(Resolve(path), 0);
+        EXPECT_EQ(path, L"");
+        const std::string log = Log();
+        EXPECT_EQ(log.find("LMWInitialize") != std::string::npos, c.initCalled) << log;
+        EXPECT_EQ(log.find("LMWUnInitialize") != std::string::npos, c.initialised) << log;
+        EXPECT_FALSE(LibraryLoaded(L"ZVLMW.DLL"));
+        EXPECT_FALSE(LibraryLoaded(L"ZVLMWPART.DLL"));
+    }
+}
+
+TEST(ResourcePaths, SamplePrinterResolvesThroughItsProfile) {
+    ZEV_REQUIRE_SAMPLE_PRINTERS(sample);
+    const test::SamplePrinter& p = sample.fourInk;
+    const test::SampleFiles& files = test::SampleFileNames();
+    // The sample's data file names no module library: the profile decides.
+    const std::wstring module =
+        PRIMARYLANGID(::GetUserDefaultLangID()) == LANG_GERMAN ? files.resourceGerman : files.resourceEnglish;
+    const std::wstring expected = sample.driverDir + L"\\" + module;
+
+    wchar_t path[MAX_PATH] = {};
+    ASSERT_EQ(GetResPath(path, MAX_PATH, p.driverName.c_str(), p.modelId.c_str(), p.printerName.c_str()), 1);
+    EXPECT_EQ(_wcsicmp(path, expected.c_str()), 0) << test::NarrowForMessage(path);
+    EXPECT_TRUE(Exists(path));
+    // By driver name alone, and the tray agent's form, give the same.
+    ASSERT_EQ(GetResPath(path, MAX_PATH, p.driverName.c_str(), p.modelId.c_str(), L""), 1);
+    EXPECT_EQ(_wcsicmp(path, expected.c_str()), 0);
+    ASSERT_EQ(GetResPathFromProfile(path, MAX_PATH, p.driverName.c_str(), p.modelId.c_str(), p.printerName.c_str()), 1);
+    EXPECT_EQ(_wcsicmp(path, expected.c_str()), 0);
+
+    // An output that cannot hold the path gets nothing.
+    wchar_t small[8] = {L'x'};
+    EXPECT_EQ(GetResPath(small, 8, p.driverName.c_str(), p.modelId.c_str(), p.printerName.c_str()), 0);
+    EXPECT_STREQ(small, L"");
+}
+
+TEST(ResourcePaths, BitmapModuleOfTheModel) {
+    ZEV_REQUIRE_SAMPLE_PRINTERS(sample);
+    const test::SamplePrinter& p = sample.sixInk;
+    wchar_t path[MAX_PATH] = {};
+    ASSERT_EQ(GetBmpDllPath(path, MAX_PATH, p.driverName.c_str(), p.modelId.c_str(), p.printerName.c_str()), 1);
+    EXPECT_EQ(_wcsicmp(path, (sample.driverDir + L"\\" + test::SampleFileNames().bitmaps).c_str()), 0)
+        << test::NarrowForMessage(path);
+    EXPECT_TRUE(Exists(path));
+    // A model without a section has no BmpDll.
+    EXPECT_EQ(GetBmpDllPath(path, MAX_PATH, p.driverName.c_str(), L"NOMODEL", p.printerName.c_str()), 0);
+    EXPECT_STREQ(path, L"");
+    EXPECT_EQ(GetResPath(path, MAX_PATH, L"No Such Driver", L"NOMODEL", L"No Such Printer"), 0);
+}
+
+}  // namespace
+}  // namespace zev
