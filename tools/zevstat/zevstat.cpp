@@ -9,8 +9,14 @@
 
 namespace zevstat {
 
+int RunDecode(int argc, wchar_t** argv);  // cmd_decode.cpp
+int RunSetupData(int argc, wchar_t** argv);  // cmd_setupdata.cpp
+int RunPrinter(int argc, wchar_t** argv);  // cmd_printer.cpp
 // Each subcommand lives in a file of its own and is listed here.
 constexpr Command kCommands[] = {
+    {L"decode", L"FILE | --hex HEX [--raw]", RunDecode},
+    {L"setupdata", L"FILE KEYPATH VALUENAME", RunSetupData},
+    {L"printer", L"NAME", RunPrinter},
     {L"", L"", nullptr},  // keeps the table non-empty; skipped below
 };
 
