@@ -7,7 +7,8 @@ have x86_64-w64-mingw32-g++-posix || need+=(g++-mingw-w64-x86-64-posix)
 have i686-w64-mingw32-g++-posix || need+=(g++-mingw-w64-i686-posix)
 have x86_64-w64-mingw32-widl || need+=(mingw-w64-tools)
 have wine || need+=(wine wine64)
-have xvfb-run || need+=(xvfb xauth)
+have xvfb-run || need+=(xvfb)
+have xauth || need+=(xauth)
 have cmake || need+=(cmake)
 have ninja || need+=(ninja-build)
 have clang++ || need+=(clang)
@@ -19,4 +20,4 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
 echo "== installing: ${need[*]}"
 $sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${need[@]}" >/dev/null
