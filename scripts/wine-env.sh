@@ -2,7 +2,8 @@
 # zev_wine_start DIR   makes DIR/wineprefix ready and keeps one wineserver alive for the run
 # zev_wine_stop DIR    stops that server
 zev_wine_start() {
-  export WINEPREFIX="$1/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  mkdir -p "$1"
+  export WINEPREFIX="$(cd "$1" && pwd)/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "== creating Wine prefix $WINEPREFIX"
     wineboot --init >/dev/null 2>&1 || true
@@ -14,5 +15,5 @@ zev_wine_start() {
   wineserver -p
 }
 zev_wine_stop() {
-  WINEPREFIX="$1/wineprefix" wineserver -k 2>/dev/null || true
+  WINEPREFIX="$(cd "$1" && pwd)/wineprefix" wineserver -k 2>/dev/null || true
 }

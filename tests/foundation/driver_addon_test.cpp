@@ -12,22 +12,18 @@
 
 #include "foundation/os_version.h"
 #include "support/sample_printers.h"
+#include "support/test_files.h"
 
 namespace zev {
 namespace {
+
+using zev::test::ReadAll;
 
 std::wstring TestBinDir() {
     wchar_t path[MAX_PATH] = {};
     const DWORD n = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
     std::wstring s(path, n);
     return s.substr(0, s.find_last_of(L'\\'));
-}
-
-std::string ReadAll(const std::wstring& path) {
-    std::ifstream in(path.c_str(), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 class FixedOsVersion : public OsVersionSource {

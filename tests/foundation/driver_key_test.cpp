@@ -12,14 +12,12 @@
 
 #include "foundation/text_util.h"
 #include "support/sample_printers.h"
+#include "support/test_files.h"
 
 namespace zev {
 namespace {
 
-bool FileExists(const std::wstring& path) {
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
+using zev::test::FileExists;
 
 // A file of this test in a shared folder, removed again only when the test made it.
 class OwnedFile {

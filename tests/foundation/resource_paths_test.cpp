@@ -13,27 +13,19 @@
 #include "foundation/driver_key.h"
 #include "foundation/language_section.h"
 #include "support/sample_printers.h"
+#include "support/test_files.h"
 
 namespace zev {
 namespace {
+
+using zev::test::FileExists;
+using zev::test::ReadAll;
 
 std::wstring TestBinDir() {
     wchar_t path[MAX_PATH] = {};
     const DWORD n = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
     std::wstring s(path, n);
     return s.substr(0, s.find_last_of(L'\\'));
-}
-
-bool Exists(const std::wstring& path) {
-    const DWORD a = ::GetFileAttributesW(path.c_str());
-    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-std::string ReadAll(const std::wstring& path) {
-    std::ifstream in(path.c_str(), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // An install folder with a copy of a module library stand-in, a data file and a log of the
@@ -154,7 +146,7 @@ TEST(ResourcePaths, SamplePrinterResolvesThroughItsProfile) {
     wchar_t path[MAX_PATH] = {};
     ASSERT_EQ(GetResPath(path, MAX_PATH, p.driverName.c_str(), p.modelId.c_str(), p.printerName.c_str()), 1);
     EXPECT_EQ(_wcsicmp(path, expected.c_str()), 0) << test::NarrowForMessage(path);
-    EXPECT_TRUE(Exists(path));
+    EXPECT_TRUE(FileExists(path));
     // By driver name alone, and the tray agent's form, give the same.
     ASSERT_EQ(GetResPath(path, MAX_PATH, p.driverName.c_str(), p.modelId.c_str(), L""), 1);
     EXPECT_EQ(_wcsicmp(path, expected.c_str()), 0);
@@ -174,7 +166,7 @@ TEST(ResourcePaths, BitmapModuleOfTheModel) {
     ASSERT_EQ(GetBmpDllPath(path, MAX_PATH, p.driverName.c_str(), p.modelId.c_str(), p.printerName.c_str()), 1);
     EXPECT_EQ(_wcsicmp(path, (sample.driverDir + L"\\" + test::SampleFileNames().bitmaps).c_str()), 0)
         << test::NarrowForMessage(path);
-    EXPECT_TRUE(Exists(path));
+    EXPECT_TRUE(FileExists(path));
     // A model without a section has no BmpDll.
     EXPECT_EQ(GetBmpDllPath(path, MAX_PATH, p.driverName.c_str(), L"NOMODEL", p.printerName.c_str()), 0);
     EXPECT_STREQ(path, L"");

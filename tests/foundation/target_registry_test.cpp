@@ -17,9 +17,12 @@
 #include "foundation/scoped_handle.h"
 #include "foundation/text_util.h"
 #include "support/sample_printers.h"
+#include "support/test_files.h"
 
 namespace zev {
 namespace {
+
+using zev::test::TempPath;
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -94,12 +97,6 @@ std::vector<std::wstring> ListEntries(bool network) {
     wchar_t name[kMaxText];
     for (DWORD i = 0; list.EnumKey(i, name); ++i) names.emplace_back(name);
     return names;
-}
-
-std::wstring TempPath(const wchar_t* name) {
-    wchar_t folder[MAX_PATH];
-    ::GetTempPathW(MAX_PATH, folder);
-    return std::wstring(folder) + name;
 }
 
 class TargetRegistryTest : public ::testing::Test {

@@ -9,103 +9,18 @@
 
 #include "foundation/scoped_handle.h"
 #include "foundation/tick_source.h"
+#include "support/registry_value_guard.h"
+#include "support/test_files.h"
 
 namespace {
+
+using zev::test::FileExists;
+using zev::test::ReadAll;
+using zev::test::TempPath;
 
 constexpr wchar_t kKey[] = L"SOFTWARE\\ORVIK\\ZEVA";
 constexpr wchar_t kParentKey[] = L"SOFTWARE\\ORVIK";
 constexpr wchar_t kTestSwitch[] = L"ZevTraceLogTest_Switch";
-
-bool KeyExists(const wchar_t* path) {
-    zev::ScopedKey key;
-    return ::RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_READ, key.Put()) == ERROR_SUCCESS;
-}
-
-bool KeyIsEmpty(const wchar_t* path) {
-    zev::ScopedKey key;
-    if (::RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_READ, key.Put()) != ERROR_SUCCESS) return false;
-    DWORD subkeys = 0, values = 0;
-    if (::RegQueryInfoKeyW(key.Get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr,
-                           nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
-        return false;
-    }
-    return subkeys == 0 && values == 0;
-}
-
-// One switch value of HKCU\SOFTWARE\ORVIK\ZEVA, put back as it was (and the keys removed when
-// this test created them) at the end.
-class SwitchValue {
-public:
-    explicit SwitchValue(const wchar_t* name) : m_name(name) {
-        m_hadParent = KeyExists(kParentKey);
-        m_hadKey = KeyExists(kKey);
-        zev::ScopedKey key;
-        if (::RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_READ, key.Put()) == ERROR_SUCCESS) {
-            DWORD size = 0;
-            if (::RegQueryValueExW(key.Get(), name, nullptr, &m_oldType, nullptr, &size) == ERROR_SUCCESS) {
-                m_oldData.resize(size);
-                m_hadValue = ::RegQueryValueExW(key.Get(), name, nullptr, &m_oldType, m_oldData.data(), &size) ==
-                             ERROR_SUCCESS;
-            }
-        }
-        Delete();
-    }
-    ~SwitchValue() {
-        if (m_hadValue) {
-            Set(m_oldType, m_oldData.data(), static_cast<DWORD>(m_oldData.size()));
-        } else {
-            Delete();
-        }
-        if (!m_hadKey && KeyIsEmpty(kKey)) ::RegDeleteKeyW(HKEY_CURRENT_USER, kKey);
-        if (!m_hadParent && KeyIsEmpty(kParentKey)) ::RegDeleteKeyW(HKEY_CURRENT_USER, kParentKey);
-    }
-    SwitchValue(const SwitchValue&) = delete;
-    SwitchValue& operator=(const SwitchValue&) = delete;
-
-    void Set(DWORD type, const void* data, DWORD size) {
-        zev::ScopedKey key;
-        ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.Put(),
-                                    nullptr),
-                  ERROR_SUCCESS);
-        ASSERT_EQ(::RegSetValueExW(key.Get(), m_name, 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
-    }
-    void SetDword(DWORD value) { Set(REG_DWORD, &value, sizeof value); }
-    void Delete() {
-        zev::ScopedKey key;
-        if (::RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_ALL_ACCESS, key.Put()) == ERROR_SUCCESS) {
-            ::RegDeleteValueW(key.Get(), m_name);
-        }
-    }
-
-private:
-    const wchar_t* m_name;
-    bool m_hadParent = false;
-    bool m_hadKey = false;
-    bool m_hadValue = false;
-    DWORD m_oldType = 0;
-    std::vector<BYTE> m_oldData;
-};
-
-bool FileExists(const std::wstring& path) {
-    return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-std::string ReadAll(const std::wstring& path) {
-    zev::ScopedFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return {};
-    std::string data;
-    char buffer[4096];
-    DWORD read = 0;
-    while (::ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr) && read > 0) data.append(buffer, read);
-    return data;
-}
-
-std::wstring TempPath(const wchar_t* name) {
-    wchar_t folder[MAX_PATH];
-    ::GetTempPathW(MAX_PATH, folder);
-    return std::wstring(folder) + name;
-}
 
 std::string ProcessField() {
     char field[16];
@@ -133,7 +48,7 @@ protected:
     std::string Line(const std::string& body) const { return ProcessField() + "   62:03.004; " + body + "\r\n"; }
 
     std::wstring m_path = TempPath(L"zev_trace_log_test.log");
-    SwitchValue m_switch{kTestSwitch};
+    zev::test::RegistryValueGuard m_switch{kParentKey, kKey, kTestSwitch};
 };
 
 TEST_F(TraceLog, SwitchStatesThatLeaveTracingOff) {
@@ -155,7 +70,7 @@ TEST_F(TraceLog, SwitchStatesThatLeaveTracingOff) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.data != nullptr) {
-            m_switch.Set(c.type, c.data, c.size);
+            ASSERT_TRUE(m_switch.Set(c.type, c.data, c.size));
         } else {
             m_switch.Delete();
         }
@@ -169,14 +84,14 @@ TEST_F(TraceLog, SwitchStatesThatLeaveTracingOff) {
 
 TEST_F(TraceLog, AnyNonZeroFourByteValueSwitchesOn) {
     const BYTE binary[4] = {0, 0, 0, 1};
-    m_switch.Set(REG_BINARY, binary, sizeof binary);  // the value type is not checked
+    ASSERT_TRUE(m_switch.Set(REG_BINARY, binary, sizeof binary));  // the value type is not checked
     EXPECT_EQ(zev::TraceInit(m_path.c_str(), kTestSwitch), 1);
     EXPECT_EQ(zev::TraceOut(L"on"), 1);
     EXPECT_TRUE(FileExists(m_path));
 }
 
 TEST_F(TraceLog, WritesPrefixedLinesWithCrLfAndReportsEachResult) {
-    m_switch.SetDword(1);
+    ASSERT_TRUE(m_switch.SetDword(1));
     ASSERT_EQ(zev::TraceInit(m_path.c_str(), kTestSwitch), 1);
 
     EXPECT_EQ(zev::TraceOut(L"***** LOG START ******"), 1);
@@ -198,7 +113,7 @@ TEST_F(TraceLog, WritesPrefixedLinesWithCrLfAndReportsEachResult) {
 }
 
 TEST_F(TraceLog, TimeFieldKeepsMinutesPastAnHour) {
-    m_switch.SetDword(1);
+    ASSERT_TRUE(m_switch.SetDword(1));
     ASSERT_EQ(zev::TraceInit(m_path.c_str(), kTestSwitch), 1);
     struct Case {
         DWORD tick;
@@ -220,7 +135,7 @@ TEST_F(TraceLog, TimeFieldKeepsMinutesPastAnHour) {
 }
 
 TEST_F(TraceLog, PathsThatCannotBeUsedLeaveTracingOff) {
-    m_switch.SetDword(1);
+    ASSERT_TRUE(m_switch.SetDword(1));
     const std::wstring tooLong = L"C:\\" + std::wstring(260, L'a') + L".log";
     EXPECT_EQ(zev::TraceInit(nullptr, kTestSwitch), 0);
     EXPECT_EQ(zev::TraceInit(L"", kTestSwitch), 0);
@@ -237,7 +152,7 @@ TEST_F(TraceLog, PathsThatCannotBeUsedLeaveTracingOff) {
 }
 
 TEST_F(TraceLog, LongTextsAreCutNotOverflowed) {
-    m_switch.SetDword(1);
+    ASSERT_TRUE(m_switch.SetDword(1));
     ASSERT_EQ(zev::TraceInit(m_path.c_str(), kTestSwitch), 1);
     const std::wstring huge(3 * zev::kTraceTextLimit, L'x');
     EXPECT_EQ(zev::TraceOutText(huge.c_str(), huge.c_str()), 1);
@@ -270,7 +185,7 @@ TEST(TrayTrace, StartAndEndLinesInTheCommonDataFolder) {
             if (!hadOrvik) ::RemoveDirectoryW(orvik.c_str());
         }
     } cleanup{orvik, zeva, expectedPath, FileExists(orvik), FileExists(zeva)};
-    SwitchValue traySwitch(L"ZV_IC");
+    zev::test::RegistryValueGuard traySwitch(kParentKey, kKey, L"ZV_IC");
     zev::SetTickCountSource(&TestTick);
     g_tick = 3723004;
 
@@ -281,7 +196,7 @@ TEST(TrayTrace, StartAndEndLinesInTheCommonDataFolder) {
     EXPECT_EQ(zev::TrayTraceEnd(), 0);
     EXPECT_FALSE(FileExists(expectedPath));
 
-    traySwitch.SetDword(1);
+    ASSERT_TRUE(traySwitch.SetDword(1));
     EXPECT_EQ(zev::TrayTraceStart(), 1);
     EXPECT_EQ(zev::TrayTraceEnd(), 1);
     const std::string prefix = ProcessField() + "   62:03.004; ";

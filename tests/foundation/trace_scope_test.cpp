@@ -5,116 +5,41 @@
 
 #include <cstdio>
 #include <cwchar>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "foundation/scoped_handle.h"
 #include "foundation/tick_source.h"
+#include "support/registry_value_guard.h"
+#include "support/test_files.h"
 
 namespace {
+
+using zev::test::FileExists;
+using zev::test::ReadAll;
+using zev::test::TempPath;
+using zev::test::WriteRaw;
 
 constexpr wchar_t kKey[] = L"Software\\Orvik\\ZEVA";
 constexpr wchar_t kParentKey[] = L"Software\\Orvik";
 constexpr wchar_t kValue[] = L"log";
 
-bool KeyExists(const wchar_t* path) {
-    zev::ScopedKey key;
-    return ::RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_READ, key.Put()) == ERROR_SUCCESS;
-}
-
-bool KeyIsEmpty(const wchar_t* path) {
-    zev::ScopedKey key;
-    if (::RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_READ, key.Put()) != ERROR_SUCCESS) return false;
-    DWORD subkeys = 0, values = 0;
-    if (::RegQueryInfoKeyW(key.Get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr,
-                           nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
-        return false;
-    }
-    return subkeys == 0 && values == 0;
-}
-
-// The "log" switch, put back as it was (and the keys removed when the test created them).
+// The "log" switch, put back as it was; tracing then re-reads it.
 class LogSwitch {
 public:
-    LogSwitch() {
-        m_hadParent = KeyExists(kParentKey);
-        m_hadKey = KeyExists(kKey);
-        zev::ScopedKey key;
-        if (::RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_READ, key.Put()) == ERROR_SUCCESS) {
-            DWORD size = 0;
-            if (::RegQueryValueExW(key.Get(), kValue, nullptr, &m_oldType, nullptr, &size) == ERROR_SUCCESS) {
-                m_oldData.resize(size);
-                m_hadValue = ::RegQueryValueExW(key.Get(), kValue, nullptr, &m_oldType, m_oldData.data(), &size) ==
-                             ERROR_SUCCESS;
-            }
-        }
-        Delete();
-    }
     ~LogSwitch() {
-        if (m_hadValue) {
-            Set(m_oldType, m_oldData.data(), static_cast<DWORD>(m_oldData.size()));
-        } else {
-            Delete();
-        }
-        if (!m_hadKey && KeyIsEmpty(kKey)) ::RegDeleteKeyW(HKEY_CURRENT_USER, kKey);
-        if (!m_hadParent && KeyIsEmpty(kParentKey)) ::RegDeleteKeyW(HKEY_CURRENT_USER, kParentKey);
+        m_guard.reset();
         zev::TraceScopeInit();
     }
-    LogSwitch(const LogSwitch&) = delete;
-    LogSwitch& operator=(const LogSwitch&) = delete;
-
-    void Set(DWORD type, const void* data, DWORD size) {
-        zev::ScopedKey key;
-        ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.Put(),
-                                    nullptr),
-                  ERROR_SUCCESS);
-        ASSERT_EQ(::RegSetValueExW(key.Get(), kValue, 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
-    }
-    void SetDword(DWORD value) { Set(REG_DWORD, &value, sizeof value); }
-    void Delete() {
-        zev::ScopedKey key;
-        if (::RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_ALL_ACCESS, key.Put()) == ERROR_SUCCESS) {
-            ::RegDeleteValueW(key.Get(), kValue);
-        }
-    }
+    bool Set(DWORD type, const void* data, DWORD size) { return m_guard->Set(type, data, size); }
+    bool SetDword(DWORD value) { return m_guard->SetDword(value); }
+    void Delete() { m_guard->Delete(); }
 
 private:
-    bool m_hadParent = false;
-    bool m_hadKey = false;
-    bool m_hadValue = false;
-    DWORD m_oldType = 0;
-    std::vector<BYTE> m_oldData;
+    std::optional<zev::test::RegistryValueGuard> m_guard{std::in_place, kParentKey, kKey, kValue};
 };
-
-bool FileExists(const std::wstring& path) {
-    return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-std::string ReadAll(const std::wstring& path) {
-    zev::ScopedFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return {};
-    std::string data;
-    char buffer[4096];
-    DWORD read = 0;
-    while (::ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr) && read > 0) data.append(buffer, read);
-    return data;
-}
-
-void WriteRaw(const std::wstring& path, const std::string& bytes) {
-    zev::ScopedFile file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr));
-    ASSERT_TRUE(file);
-    DWORD written = 0;
-    ASSERT_TRUE(::WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
-}
-
-std::wstring TempPath(const wchar_t* name) {
-    wchar_t folder[MAX_PATH];
-    ::GetTempPathW(MAX_PATH, folder);
-    return std::wstring(folder) + name;
-}
 
 const std::string kBom("\xFF\xFE", 2);
 
@@ -164,7 +89,7 @@ protected:
         ::DeleteFileW(m_path.c_str());
     }
     void SwitchOn() {
-        m_switch.SetDword(1);
+        ASSERT_TRUE(m_switch.SetDword(1));
         ASSERT_TRUE(zev::TraceScopeInit());
     }
 
@@ -192,7 +117,7 @@ TEST_F(TraceScope, SwitchStatesThatLeaveTracingOffWriteNoFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.data != nullptr) {
-            m_switch.Set(c.type, c.data, c.size);
+            ASSERT_TRUE(m_switch.Set(c.type, c.data, c.size));
         } else {
             m_switch.Delete();
         }
@@ -279,12 +204,12 @@ TEST_F(TraceScope, ByteOrderMarkOnlyWhenTheFileIsEmpty) {
     EXPECT_EQ(ReadTrace(m_path), Header(nullptr) + Prefix() + L"  one\n");
 
     // Emptied by the user: the next line starts the file with a new mark.
-    WriteRaw(m_path, "");
+    ASSERT_TRUE(WriteRaw(m_path, ""));
     scope.Printf(L"two\n");
     EXPECT_EQ(ReadTrace(m_path), Prefix() + L"  two\n");
 
     // A file that already has content gets no mark of its own.
-    WriteRaw(m_path, "AB");
+    ASSERT_TRUE(WriteRaw(m_path, "AB"));
     scope.Printf(L"3\n");
     const std::string bytes = ReadAll(m_path);
     ASSERT_GE(bytes.size(), 4u);
@@ -403,7 +328,7 @@ TEST(TraceScopeFile, ProductPathInTheCommonDataFolder) {
         }
     } cleanup{orvik, zeva, log, FileExists(orvik), FileExists(zeva)};
     LogSwitch logSwitch;
-    logSwitch.SetDword(1);
+    ASSERT_TRUE(logSwitch.SetDword(1));
     ASSERT_TRUE(zev::TraceScopeInit());
     zev::SetTickCountSource(&TestTick);
 
