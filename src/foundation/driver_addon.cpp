@@ -6,6 +6,7 @@
 #include <set>
 
 #include "foundation/driver_files.h"
+#include "foundation/fault_guard.h"
 #include "foundation/os_version.h"
 #include "foundation/trace_log.h"
 
@@ -162,7 +163,9 @@ LSTATUS RegOpenKeyRouted(HKEY root, const wchar_t* subKey, DWORD options, REGSAM
         ProcessAddon& p = Process();
         std::lock_guard<std::mutex> guard(p.lock);
         if (p.addon.Active()) {
-            const LSTATUS status = p.addon.Functions().openKey(root, subKey, options, access, result);
+            const PFN_AddonRegOpenKeyExW openKey = p.addon.Functions().openKey;
+            const LSTATUS status =
+                GuardedCall(ERROR_NOACCESS, [&] { return openKey(root, subKey, options, access, result); });
             if (status == ERROR_SUCCESS && *result != nullptr) p.routedKeys.insert(*result);
             return status;
         }
@@ -178,8 +181,10 @@ LSTATUS RegCreateKeyRouted(HKEY root, const wchar_t* subKey, DWORD options, REGS
         ProcessAddon& p = Process();
         std::lock_guard<std::mutex> guard(p.lock);
         if (p.addon.Active()) {
-            const LSTATUS status =
-                p.addon.Functions().createKey(root, subKey, 0, nullptr, options, access, nullptr, result, disposition);
+            const PFN_AddonRegCreateKeyExW createKey = p.addon.Functions().createKey;
+            const LSTATUS status = GuardedCall(ERROR_NOACCESS, [&] {
+                return createKey(root, subKey, 0, nullptr, options, access, nullptr, result, disposition);
+            });
             if (status == ERROR_SUCCESS && *result != nullptr) p.routedKeys.insert(*result);
             return status;
         }
@@ -195,7 +200,10 @@ LSTATUS RegCloseKeyRouted(HKEY key) {
         auto it = p.routedKeys.find(key);
         if (it != p.routedKeys.end()) {
             p.routedKeys.erase(it);
-            if (p.addon.Active()) return p.addon.Functions().closeKey(key);
+            if (p.addon.Active()) {
+                const PFN_AddonRegCloseKey closeKey = p.addon.Functions().closeKey;
+                return GuardedCall(ERROR_NOACCESS, [&] { return closeKey(key); });
+            }
         }
     }
     return ::RegCloseKey(key);

@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "foundation/driver_files.h"
+#include "foundation/fault_guard.h"
 
 namespace zev {
 
@@ -38,7 +39,12 @@ bool CModuleLibrary::Initialize(const wchar_t* driverName, const wchar_t* dataFi
     if (!Loaded() || m_initialized || driverName == nullptr || dataFile == nullptr) return false;
     LMWInitRecord record{driverName, dataFile, -1};
     HANDLE handle = nullptr;
-    if (m_initialize(kLmwInterfaceVersion, &record, &handle) != kLmwSuccess) return false;
+    const PFN_LMWInitialize initialize = m_initialize;
+    LMWInitRecord* recordPtr = &record;
+    HANDLE* handlePtr = &handle;
+    const LONG result =
+        GuardedCall(kForeignFault, [&] { return initialize(kLmwInterfaceVersion, recordPtr, handlePtr); });
+    if (result != kLmwSuccess) return false;
     m_handle = handle;
     m_initialized = true;
     return true;
@@ -51,7 +57,11 @@ bool CModuleLibrary::GetInformation(const wchar_t* section, const wchar_t* key, 
     if (outChars > MAXDWORD) outChars = MAXDWORD;
     // The library writes into out; its last unit is kept as the terminator whatever it writes.
     out[outChars - 1] = L'\0';
-    const LONG result = m_getInformation(m_handle, section, key, out, static_cast<DWORD>(outChars));
+    const PFN_LMWGetInformation getInformation = m_getInformation;
+    const HANDLE handle = m_handle;
+    const DWORD chars = static_cast<DWORD>(outChars);
+    const LONG result =
+        GuardedCall(kForeignFault, [&] { return getInformation(handle, section, key, out, chars); });
     if (result != kLmwSuccess || out[outChars - 1] != L'\0') {
         out[0] = L'\0';
         out[outChars - 1] = L'\0';
@@ -62,7 +72,9 @@ bool CModuleLibrary::GetInformation(const wchar_t* section, const wchar_t* key, 
 
 void CModuleLibrary::Release() {
     if (m_initialized) {
-        m_unInitialize(m_handle);
+        const PFN_LMWUnInitialize unInitialize = m_unInitialize;
+        const HANDLE handle = m_handle;
+        GuardedCall(kForeignFault, [&] { return unInitialize(handle); });
         m_initialized = false;
         m_handle = nullptr;
     }
