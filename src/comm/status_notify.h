@@ -1,0 +1,15 @@
+// Notifications of the channel threads: the window messages they post and the callback that takes
+// their place when a channel was given no window.
+#pragma once
+
+#include <windows.h>
+
+namespace zev {
+
+// A command channel answered: wParam = the channel handle, lParam = the reply length or an error.
+constexpr UINT WM_RESULT_BDSENDREV = WM_USER + 0x14;  // 0x414
+
+// Called with (user data, message, wParam, lParam) when no window is set.
+using StatusNotifyProc = void(CALLBACK*)(UINT_PTR userData, UINT message, WPARAM wParam, LPARAM lParam);
+
+}  // namespace zev
