@@ -26,6 +26,36 @@
 #define IDS_MENU_DRIVER_UPDATE    925
 #define IDS_MENU_ORDER_INK        930
 
+/* Notification items the preferences offer: how many (decimal text), then their names. */
+#define IDS_NOTIFY_ITEM_COUNT     1000
+#define IDS_NOTIFY_ITEM_ERRORS    1001  /* category 12 */
+#define IDS_NOTIFY_ITEM_COMM      1002  /* category 11 */
+#define IDS_NOTIFY_ITEM_INK_LOW   1003  /* category 9 */
+#define IDS_NOTIFY_ITEM_MAINT     1004  /* category 501 */
+#define IDS_NOTIFY_ITEM_PAPER     1005  /* category 13 */
+
+/* Media and paper views of the status window. Templates take one value. */
+#define IDS_MEDIA_NO_MEDIA        1909
+#define IDS_MEDIA_ROLL            1910
+#define IDS_MEDIA_SHEET           1911
+#define IDS_MEDIA_TYPE_NONE       1930
+#define IDS_MEDIA_TYPE_CUSTOM     1931  /* template: media code */
+#define IDS_MEDIA_SIZE_UNKNOWN    1932
+#define IDS_MEDIA_SIZE_INCHES     1933  /* template: whole inches */
+#define IDS_PAPER_REMAIN_UNKNOWN  1934
+#define IDS_PAPER_REMAIN_LENGTH   1935  /* template: metres */
+#define IDS_PAPER_REMAIN_SHEETS   1936  /* template: sheets */
+#define IDS_MEDIA_TYPE_FIRST      1940  /* media type names 1940 .. 1962 */
+
+/* Status texts carry the message IDs of the status info table as numbers (2001 .. 3123 say what
+   to do, 3502 .. 4033 say what happened). */
+
+/* Ink names in the nine-ink order (4150 .. 4158) and colour names by colour key
+   (34100 .. 34114, 34199). */
+#define IDS_INK_NAME_FIRST        4150
+#define IDS_COLOUR_NAME_FIRST     34100
+#define IDS_COLOUR_NAME_OTHER     34199
+
 /* Bitmaps of the bitmap module. */
 #define IDB_ENTRY_PRINTER         500
 #define IDB_ENTRY_PRINTER_READY   501

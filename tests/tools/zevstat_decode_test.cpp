@@ -10,6 +10,8 @@
 
 #include "foundation/scoped_handle.h"
 #include "json_writer.h"
+#include "status/status_encoder.h"
+#include "support/sample_printers.h"
 
 namespace {
 
@@ -172,6 +174,106 @@ TEST(ZevstatDecode, ExitCodesAndMessages) {
         // One line on stderr, from zevstat.
         EXPECT_EQ(r.err.rfind("zevstat: ", 0), 0u) << r.err;
         EXPECT_LE(Count(r.err, "\n"), 1u) << r.err;
+    }
+}
+
+// A binary reply of the given fields, as hexadecimal text for --hex.
+std::wstring HexOf(const zev::PrinterFields& f) {
+    return Hex(zev::EncodeBinaryStatus(f));
+}
+
+zev::InkReport Ink(uint8_t code, uint8_t remain) {
+    zev::InkReport ink;
+    ink.code = code;
+    ink.remain = remain;
+    return ink;
+}
+
+bool Has(const std::string& out, const std::string& part) {
+    return out.find(part) != std::string::npos;
+}
+
+TEST(ZevstatDecode, ClassifiesTheReplyForTheDefaultChannel) {
+    const RunResult r = RunDecode(L"--hex " + Hex(BinaryReply()));
+    EXPECT_EQ(r.exitCode, 0u) << r.err;
+    // Ready (byStatus 4, no warning). Of the four inks of the model the second is not available
+    // (bit 6) and the two the reply leaves out read as empty (bits 8 and 12).
+    for (const char* part : {"\"statusNo\":1,", "\"simpleStatusNo\":1,", "\"notifyCategory\":1,", "\"viewType\":1,",
+                             "\"buttons\":[1600,0]", "\"messageIds\":[3504,3004]", "\"qwInkStateMask\":4416,",
+                             "\"qwWarningMask\":0,"}) {
+        EXPECT_TRUE(Has(r.out, part)) << part << " in " << r.out;
+    }
+    EXPECT_EQ(Count(r.out, "\"qwInkStateMask\":"), 1u);
+    EXPECT_FALSE(Has(r.out, "\"message\""));
+}
+
+TEST(ZevstatDecode, ChannelAndInkCountChangeTheClassification) {
+    zev::PrinterFields inkOut;  // ink end with the second ink empty
+    inkOut.status = 0x00;
+    inkOut.error = 0x05;
+    inkOut.inks = {Ink(0x01, 50), Ink(0x03, 0), Ink(0x04, 50), Ink(0x05, 50)};
+    zev::PrinterFields inkLow;
+    inkLow.status = 0x04;
+    inkLow.warnings = {0x13};
+    inkLow.inks = {Ink(0x01, 50), Ink(0x03, 40), Ink(0x04, 30), Ink(0x05, 5)};
+
+    struct Case {
+        std::wstring args;
+        std::vector<std::string> parts;
+    };
+    const Case cases[] = {
+        {L"--hex " + HexOf(inkOut), {"\"statusNo\":2,", "\"buttons\":[1612,0]", "\"messageIds\":[3524,3024]", "\"qwInkStateMask\":16,"}},
+        // Another status channel: stop instead of stop-and-reset.
+        {L"--channel 0x10000003 --hex " + HexOf(inkOut), {"\"statusNo\":2,", "\"buttons\":[1601,0]"}},
+        {L"--channel 268435459 --hex " + HexOf(inkOut), {"\"statusNo\":2,", "\"buttons\":[1601,0]"}},
+        // One ink only: the empty second ink is outside the model, so no ink condition.
+        {L"--inks 1 --hex " + HexOf(inkOut), {"\"statusNo\":9,", "\"qwInkStateMask\":0,"}},
+        // Counts outside 1..9 are brought into range.
+        {L"--inks 0 --hex " + HexOf(inkOut), {"\"statusNo\":9,"}},
+        {L"--inks -4 --hex " + HexOf(inkOut), {"\"statusNo\":9,"}},
+        {L"--inks 50 --hex " + HexOf(inkOut), {"\"statusNo\":2,"}},
+        {L"--hex " + HexOf(inkLow), {"\"statusNo\":20,", "\"notifyCategory\":9,", "\"qwWarningMask\":4096,"}},
+        // The undecoded reply kind and an unknown channel take their kinds' default rows.
+        {L"--channel 0x02000001 --hex " + HexOf(inkOut), {"\"statusNo\":-1,", "\"messageIds\":[3530,2102]", "\"qwInkStateMask\":0,"}},
+        {L"--channel 0 --hex " + HexOf(inkOut), {"\"statusNo\":-1,", "\"messageIds\":[3528,2002]", "\"buttons\":[1600,0]"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(zev::test::NarrowForMessage(c.args));
+        const RunResult r = RunDecode(c.args);
+        EXPECT_EQ(r.exitCode, 0u) << r.err;
+        for (const std::string& part : c.parts) EXPECT_TRUE(Has(r.out, part)) << part << " in " << r.out;
+    }
+}
+
+TEST(ZevstatDecode, StatusTextFromAResourceModule) {
+    const std::wstring module = zev::test::SamplePackageDir() + L"\\" + zev::test::SampleFileNames().resourceEnglish;
+    zev::ScopedLibrary loaded(::LoadLibraryExW(module.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    ASSERT_TRUE(loaded);
+    wchar_t expected[512] = {};
+    ASSERT_GT(::LoadStringW(loaded.Get(), 3504, expected, 512), 0);
+    zevstat::JsonWriter w;
+    w.String(expected);
+
+    const RunResult r = RunDecode(L"--res \"" + module + L"\" --hex " + Hex(BinaryReply()));
+    EXPECT_EQ(r.exitCode, 0u) << r.err;
+    EXPECT_TRUE(Has(r.out, "\"message\":" + w.Text())) << r.out;
+
+    // An undecodable reply has no status and so no text.
+    const RunResult none = RunDecode(L"--res \"" + module + L"\" --hex 4042");
+    EXPECT_EQ(none.exitCode, 1u);
+    EXPECT_TRUE(Has(none.out, "\"statusNo\":null,")) << none.out;
+    EXPECT_TRUE(Has(none.out, "\"message\":null")) << none.out;
+}
+
+TEST(ZevstatDecode, ClassificationOptionErrors) {
+    for (const wchar_t* args : {L"--channel --hex 40", L"--channel 0x --hex 40", L"--channel 12z --hex 40",
+                                L"--channel 0x1FFFFFFFF --hex 40", L"--inks abc --hex 40", L"--inks",
+                                L"--res", L"--res \"C:\\no such folder\\res.dll\" --hex 40"}) {
+        SCOPED_TRACE(zev::test::NarrowForMessage(args));
+        const RunResult r = RunDecode(args);
+        EXPECT_EQ(r.exitCode, 2u);
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_EQ(r.err.rfind("zevstat: ", 0), 0u) << r.err;
     }
 }
 

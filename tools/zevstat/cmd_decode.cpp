@@ -1,5 +1,6 @@
-// zevstat decode: decodes one captured status reply (a file, or hexadecimal text) and prints
-// the status record as one JSON object.
+// zevstat decode: decodes one captured status reply (a file, or hexadecimal text), classifies it
+// as the status window would for a channel and a model's ink count, and prints the status record
+// with its classification as one JSON object; with a resource module, also the status text.
 #include <windows.h>
 
 #include <cstdint>
@@ -12,11 +13,16 @@
 #include "commands.h"
 #include "foundation/scoped_handle.h"
 #include "json_writer.h"
+#include "status/status_classifier.h"
 #include "status/status_info.h"
+#include "status/status_text.h"
 
 namespace zevstat {
 
 namespace {
+
+// The printer's usual status channel, taken when --channel names none.
+constexpr uint32_t kDefaultChannel = 0x10000005;
 
 // No reply comes near this; a larger file is not a captured reply.
 constexpr LONGLONG kMaxReplyFile = 1024 * 1024;
@@ -63,6 +69,43 @@ bool ParseHex(const wchar_t* text, std::vector<uint8_t>& out) {
     return high < 0 && !out.empty();
 }
 
+// A channel ID: "0x" and hexadecimal digits, or decimal digits; 32 bits at most.
+bool ParseChannel(const wchar_t* text, uint32_t& out) {
+    int base = 10;
+    if (text[0] == L'0' && (text[1] == L'x' || text[1] == L'X')) {
+        base = 16;
+        text += 2;
+    }
+    if (*text == L'\0') return false;
+    uint64_t value = 0;
+    for (const wchar_t* p = text; *p != L'\0'; ++p) {
+        const int digit = HexValue(*p);
+        if (digit < 0 || digit >= base) return false;
+        value = value * base + digit;
+        if (value > UINT32_MAX) return false;
+    }
+    out = static_cast<uint32_t>(value);
+    return true;
+}
+
+// A small decimal number, optionally negative.
+bool ParseInt(const wchar_t* text, int& out) {
+    bool negative = false;
+    if (*text == L'-') {
+        negative = true;
+        ++text;
+    }
+    if (*text == L'\0') return false;
+    int64_t value = 0;
+    for (const wchar_t* p = text; *p != L'\0'; ++p) {
+        if (*p < L'0' || *p > L'9') return false;
+        value = value * 10 + (*p - L'0');
+        if (value > 1000000) return false;
+    }
+    out = static_cast<int>(negative ? -value : value);
+    return true;
+}
+
 template <typename T, size_t N>
 void Array(JsonWriter& w, std::string_view key, const T (&values)[N]) {
     w.BeginArray(key);
@@ -70,10 +113,42 @@ void Array(JsonWriter& w, std::string_view key, const T (&values)[N]) {
     w.EndArray();
 }
 
-std::string RecordJson(bool ok, const zev::StatusBuff& b, bool raw) {
+// The classification part: the status number and what the status info row gives it.
+void ClassificationJson(JsonWriter& w, const zev::StatusClassification* c) {
+    if (c == nullptr) {
+        for (const char* key : {"statusNo", "simpleStatusNo", "notifyCategory", "viewType", "buttons", "messageIds"}) {
+            w.FieldNull(key);
+        }
+        return;
+    }
+    w.Field("statusNo", int64_t{c->info.nStatus});
+    w.Field("simpleStatusNo", int64_t{c->info.nSimpleStatus});
+    w.Field("notifyCategory", int64_t{c->info.nNotify});
+    w.Field("viewType", int64_t{c->info.nDialogType});
+    w.BeginArray("buttons");
+    w.Number(c->info.nButton1);
+    w.Number(c->info.nButton2);
+    w.EndArray();
+    w.BeginArray("messageIds");
+    w.Number(c->info.nText1);
+    w.Number(c->info.nText2);
+    w.EndArray();
+}
+
+std::string RecordJson(bool ok, const zev::StatusBuff& b, bool raw, const zev::StatusClassification* c,
+                       HMODULE resources) {
     JsonWriter w;
     w.BeginObject();
     w.FieldBool("ok", ok);
+    ClassificationJson(w, c);
+    if (resources != nullptr) {
+        std::wstring message;
+        if (c != nullptr && zev::LoadResourceText(resources, static_cast<UINT>(c->info.nText1), message)) {
+            w.Field("message", message);
+        } else {
+            w.FieldNull("message");
+        }
+    }
     w.Field("byStatus", int64_t{b.byStatus});
     w.Field("byError", int64_t{b.byError});
     w.Field("byInkCount", int64_t{b.byInkCount});
@@ -124,10 +199,22 @@ int RunDecode(int argc, wchar_t** argv) {
     bool raw = false;
     const wchar_t* hex = nullptr;
     const wchar_t* path = nullptr;
+    const wchar_t* resPath = nullptr;
+    uint32_t channel = kDefaultChannel;
+    int inks = zev::kDefaultInkColorNum;
     for (int i = 0; i < argc; ++i) {
         const wchar_t* a = argv[i];
         if (std::wcscmp(a, L"--raw") == 0) {
             raw = true;
+        } else if (std::wcscmp(a, L"--channel") == 0) {
+            if (i + 1 >= argc || !ParseChannel(argv[++i], channel)) {
+                return UsageError(L"--channel needs a channel ID (0x hexadecimal or decimal)");
+            }
+        } else if (std::wcscmp(a, L"--inks") == 0) {
+            if (i + 1 >= argc || !ParseInt(argv[++i], inks)) return UsageError(L"--inks needs the model's ink count");
+        } else if (std::wcscmp(a, L"--res") == 0) {
+            if (i + 1 >= argc) return UsageError(L"--res needs a resource module");
+            resPath = argv[++i];
         } else if (std::wcscmp(a, L"--hex") == 0) {
             if (i + 1 >= argc) return UsageError(L"--hex needs the reply's bytes in hexadecimal");
             if (hex != nullptr || path != nullptr) return UsageError(L"decode takes one reply");
@@ -149,13 +236,40 @@ int RunDecode(int argc, wchar_t** argv) {
         return 2;
     }
 
+    // The resource module is only read, never run.
+    zev::ScopedLibrary resources;
+    if (resPath != nullptr) {
+        resources.Reset(::LoadLibraryExW(resPath, nullptr, LOAD_LIBRARY_AS_DATAFILE));
+        if (!resources) {
+            std::fwprintf(stderr, L"zevstat: cannot load %ls\n", resPath);
+            return 2;
+        }
+    }
+
     zev::StatusBuff record;
     const bool ok = zev::CStatusInfo::ConvertStatusInfo(&record, reply.data(), reply.size()) == 1;
-    std::fputs(RecordJson(ok, record, raw).c_str(), stdout);
+
+    zev::ClassifyRequest request;
+    request.channel = channel;
+    request.reply = reply.data();
+    request.length = reply.size();
+    request.inkColorNum = zev::ClampInkColorNum(inks);
+    zev::StatusClassification classified;
+    const bool hasStatus = zev::ClassifyReply(request, classified);
+    if (hasStatus && classified.hasReply) {
+        record.qwInkStateMask = classified.buff.qwInkStateMask;
+        record.qwWarningMask = classified.buff.qwWarningMask;
+    }
+
+    std::fputs(RecordJson(ok, record, raw, hasStatus ? &classified : nullptr, resources.Get()).c_str(), stdout);
     std::fputs("\n", stdout);
     std::fflush(stdout);
     if (!ok) {
         std::fwprintf(stderr, L"zevstat: the reply could not be decoded\n");
+        return 1;
+    }
+    if (!hasStatus) {
+        std::fwprintf(stderr, L"zevstat: the reply gives no status\n");
         return 1;
     }
     return 0;

@@ -14,10 +14,9 @@ int RunSetupData(int argc, wchar_t** argv);  // cmd_setupdata.cpp
 int RunPrinter(int argc, wchar_t** argv);  // cmd_printer.cpp
 // Each subcommand lives in a file of its own and is listed here.
 constexpr Command kCommands[] = {
-    {L"decode", L"FILE | --hex HEX [--raw]", RunDecode},
+    {L"decode", L"FILE | --hex HEX [--raw] [--channel ID] [--inks N] [--res DLL]", RunDecode},
     {L"setupdata", L"FILE KEYPATH VALUENAME", RunSetupData},
     {L"printer", L"NAME", RunPrinter},
-    {L"", L"", nullptr},  // keeps the table non-empty; skipped below
 };
 
 int UsageError(const wchar_t* message) {
@@ -29,7 +28,7 @@ namespace {
 int PrintUsage() {
     std::fwprintf(stderr, L"usage:\n");
     for (const Command& c : kCommands) {
-        if (c.run != nullptr) std::fwprintf(stderr, L"  zevstat %ls %ls\n", c.name, c.usage);
+        std::fwprintf(stderr, L"  zevstat %ls %ls\n", c.name, c.usage);
     }
     return 2;
 }
@@ -41,7 +40,7 @@ int wmain(int argc, wchar_t** argv) {
     using namespace zevstat;
     if (argc < 2) return PrintUsage();
     for (const Command& c : kCommands) {
-        if (c.run != nullptr && _wcsicmp(c.name, argv[1]) == 0) return c.run(argc - 2, argv + 2);
+        if (_wcsicmp(c.name, argv[1]) == 0) return c.run(argc - 2, argv + 2);
     }
     UsageError(L"unknown command");
     return PrintUsage();
