@@ -5,69 +5,20 @@
 
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "foundation/scoped_handle.h"
 #include "json_writer.h"
 #include "status/status_encoder.h"
 #include "support/sample_printers.h"
+#include "foundation/scoped_handle.h"
+#include "zevstat_runner.h"
 
 namespace {
 
-struct RunResult {
-    DWORD exitCode = 0xFFFFFFFF;
-    std::string out;
-    std::string err;
-};
+using RunResult = zev::test::ToolRun;
 
-std::wstring BinDir() {
-    wchar_t path[MAX_PATH] = {};
-    const DWORD n = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring p(path, n);
-    return p.substr(0, p.find_last_of(L"\\/") + 1);
-}
-
-void ReadAll(HANDLE pipe, std::string* out) {
-    char buf[4096];
-    DWORD got = 0;
-    while (::ReadFile(pipe, buf, sizeof buf, &got, nullptr) && got > 0) out->append(buf, got);
-}
-
-// Runs "zevstat decode <args>" and collects its output and exit code.
-RunResult RunDecode(const std::wstring& args) {
-    RunResult r;
-    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-    zev::ScopedHandle outRead, outWrite, errRead, errWrite;
-    if (!::CreatePipe(outRead.Put(), outWrite.Put(), &sa, 0) || !::CreatePipe(errRead.Put(), errWrite.Put(), &sa, 0)) {
-        ADD_FAILURE() << "CreatePipe failed";
-        return r;
-    }
-    ::SetHandleInformation(outRead.Get(), HANDLE_FLAG_INHERIT, 0);
-    ::SetHandleInformation(errRead.Get(), HANDLE_FLAG_INHERIT, 0);
-
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = nullptr;
-    si.hStdOutput = outWrite.Get();
-    si.hStdError = errWrite.Get();
-    std::wstring cmd = L"\"" + BinDir() + L"zevstat.exe\" decode " + args;
-    PROCESS_INFORMATION pi{};
-    if (!::CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi)) {
-        ADD_FAILURE() << "CreateProcessW failed: " << ::GetLastError();
-        return r;
-    }
-    zev::ScopedHandle process(pi.hProcess), thread(pi.hThread);
-    outWrite.Reset();  // the pipes end when the child's copies close
-    errWrite.Reset();
-    std::thread errReader(ReadAll, errRead.Get(), &r.err);
-    ReadAll(outRead.Get(), &r.out);
-    errReader.join();
-    ::WaitForSingleObject(process.Get(), INFINITE);
-    ::GetExitCodeProcess(process.Get(), &r.exitCode);
-    return r;
-}
+// Runs "zevstat decode <args>".
+RunResult RunDecode(const std::wstring& args) { return zev::test::RunZevstat(L"decode " + args); }
 
 std::wstring Hex(const std::vector<uint8_t>& bytes) {
     static constexpr wchar_t kDigits[] = L"0123456789ABCDEF";

@@ -3,63 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <thread>
-
 #include "foundation/scoped_handle.h"
+#include "zevstat_runner.h"
+
+#include <string>
+
 
 namespace {
 
-struct ToolRun {
-    DWORD exitCode = 0xFFFFFFFF;
-    std::string out;
-    std::string err;
-};
+using zev::test::ToolRun;
 
-std::wstring BinDir() {
-    wchar_t path[MAX_PATH] = {};
-    const DWORD n = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring p(path, n);
-    return p.substr(0, p.find_last_of(L"\\/") + 1);
-}
-
-void ReadAll(HANDLE pipe, std::string* out) {
-    char buf[4096];
-    DWORD got = 0;
-    while (::ReadFile(pipe, buf, sizeof buf, &got, nullptr) && got > 0) out->append(buf, got);
-}
-
-// Runs "zevstat setupdata <args>" and collects its output and exit code.
+// Runs "zevstat setupdata <args>"; stdout is in text mode, so one CR LF ends the answer.
 ToolRun RunSetupData(const std::wstring& args) {
-    ToolRun r;
-    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-    zev::ScopedHandle outRead, outWrite, errRead, errWrite;
-    if (!::CreatePipe(outRead.Put(), outWrite.Put(), &sa, 0) || !::CreatePipe(errRead.Put(), errWrite.Put(), &sa, 0)) {
-        ADD_FAILURE() << "CreatePipe failed";
-        return r;
-    }
-    ::SetHandleInformation(outRead.Get(), HANDLE_FLAG_INHERIT, 0);
-    ::SetHandleInformation(errRead.Get(), HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdOutput = outWrite.Get();
-    si.hStdError = errWrite.Get();
-    std::wstring cmd = L"\"" + BinDir() + L"zevstat.exe\" setupdata " + args;
-    PROCESS_INFORMATION pi{};
-    if (!::CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi)) {
-        ADD_FAILURE() << "CreateProcessW failed: " << ::GetLastError();
-        return r;
-    }
-    zev::ScopedHandle process(pi.hProcess), thread(pi.hThread);
-    outWrite.Reset();
-    errWrite.Reset();
-    std::thread errReader(ReadAll, errRead.Get(), &r.err);
-    ReadAll(outRead.Get(), &r.out);
-    errReader.join();
-    ::WaitForSingleObject(process.Get(), INFINITE);
-    ::GetExitCodeProcess(process.Get(), &r.exitCode);
-    // stdout is in text mode: one CR LF ends the answer.
+    ToolRun r = zev::test::RunZevstat(L"setupdata " + args);
     while (!r.out.empty() && (r.out.back() == '\n' || r.out.back() == '\r')) r.out.pop_back();
     return r;
 }
