@@ -56,6 +56,9 @@ std::unique_ptr<CPrinterStatus> CStatusObjectFactory::CreateStatusObject(uint32_
     info.info = classified.info;
     info.pDialogType = classified.dialogType;
     info.keepButtons = classified.keepButtons;
+    if (!m_datFile.empty()) {
+        SetTroubleDialogInfo(info, classified.statusNumber, m_printerName.c_str(), m_datFile.c_str(), m_trouble);
+    }
     trace.Printf(L"status %d row %d", classified.statusNumber, classified.rowIndex);
     return std::make_unique<CPrinterStatus>(info);
 }

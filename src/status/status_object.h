@@ -11,9 +11,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "status/printer_status.h"
 #include "status/spooler_jobs.h"
+#include "status/trouble_info.h"
 
 namespace zev {
 
@@ -26,9 +28,15 @@ public:
 
     // A new status object owned by the caller, or null when a reply of a decoded kind cannot be
     // decoded or the reply kind has no row. remote is bit 0x8000 of the channel mode (false for
-    // callers without a mode). The trouble-shooting info stays empty (type 0).
+    // callers without a mode). With a profile (datFile) the trouble-shooting info is decided from
+    // the trouble sources; without one it stays empty (type 0).
     std::unique_ptr<CPrinterStatus> CreateStatusObject(uint32_t channel, const uint8_t* reply, size_t length,
                                                        int32_t forcedNumber, bool remote, int32_t keepButtons) const;
+
+    // What the trouble-shooting decision reads besides the profile (driver, port, utility path,
+    // SetupUtility, resource module); see ReadTroubleSources.
+    void SetTroubleSources(TroubleSources sources) { m_trouble = std::move(sources); }
+    const TroubleSources& GetTroubleSources() const { return m_trouble; }
 
     const std::wstring& PrinterName() const { return m_printerName; }
     const std::wstring& DatFile() const { return m_datFile; }
@@ -50,6 +58,7 @@ private:
     int m_inkColorNum;
     bool m_hasHtmClass;
     ISpoolerJobs& m_spooler;
+    TroubleSources m_trouble;
 };
 
 // Resource string of the module holding the number of notification items offered.

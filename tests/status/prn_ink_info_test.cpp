@@ -62,6 +62,27 @@ TEST(PrnInkInfo, FindsTheDriversDataFileThroughTheSpooler) {
     EXPECT_EQ(out[0], L'\0');
 }
 
+TEST(PrnInkInfo, ReadsTheSampleDataFiles) {
+    ZEV_REQUIRE_SAMPLE_PRINTERS(installed);
+    const wchar_t* four = installed.fourInk.printerName.c_str();
+    const wchar_t* six = installed.sixInk.printerName.c_str();
+    CPrnInkInfo info(nullptr);
+    wchar_t out[kInkInfoTextChars];
+
+    ASSERT_EQ(info.GetVifInkInfo(four, 8, out), 1);  // "PK"
+    EXPECT_STREQ(out, L"ZV41 Photo/Black");
+    ASSERT_EQ(info.GetVifInkInfoVertical(four, 8, out), 1);
+    EXPECT_STREQ(out, L"ZV41 Photo\r\nBlack");
+    EXPECT_EQ(info.GetVifInkInfo(four, 5, out), 0);  // the four-ink model has no "LC"
+    EXPECT_EQ(info.GetInkNameByCode(four, 0x03, 5), L"ZV41 Cyan");
+
+    // The six-ink printer has its own data file with the light inks.
+    ASSERT_EQ(info.GetVifInkInfo(six, 5, out), 1);  // "LC"
+    EXPECT_STREQ(out, L"ZV62 Light/Cyan");
+    EXPECT_EQ(info.GetInkNameByCode(six, 0x07, 0), L"ZV62 Light/Magenta");
+    EXPECT_EQ(info.GetInkNameByCode(six, 0x01, 7), L"ZV62 Photo/Black");
+}
+
 TEST(PrnInkInfo, ReadsTheInkInfoSection) {
     InkDataFile file;
     CPrnInkInfo info(nullptr, file.Path().c_str());
@@ -95,8 +116,9 @@ TEST(PrnInkInfo, NamesFromTheResourceModule) {
     const std::wstring path = test::SamplePackageDir() + L"\\" + test::SampleFileNames().resourceEnglish;
     ScopedLibrary english(::LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
     ASSERT_TRUE(english);
-    InkDataFile file;
-    CPrnInkInfo info(english.Get(), file.Path().c_str());
+    ZEV_REQUIRE_SAMPLE_PRINTERS(installed);
+    const wchar_t* printer = installed.fourInk.printerName.c_str();
+    CPrnInkInfo info(english.Get());
 
     wchar_t name[kCartridgeNameChars];
     ASSERT_EQ(info.GetCardridgeTypeName(4157, name), 1);
@@ -104,11 +126,11 @@ TEST(PrnInkInfo, NamesFromTheResourceModule) {
     EXPECT_FALSE(photoBlack.empty());
     EXPECT_EQ(info.GetCardridgeTypeName(65000, name), 0);
 
-    const wchar_t* text = info.GetCardridgeTypeNum(L"any", 4157, 2);
+    const wchar_t* text = info.GetCardridgeTypeNum(printer, 4157, 2);
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(std::wstring(text), photoBlack + L"Cyan");
-    EXPECT_EQ(info.GetCardridgeTypeNum(L"any", 65000, 2), nullptr);
-    EXPECT_EQ(info.GetCardridgeTypeNum(L"any", 4157, 16), nullptr);
+    EXPECT_EQ(std::wstring(text), photoBlack + L"ZV41 Cyan");
+    EXPECT_EQ(info.GetCardridgeTypeNum(printer, 65000, 2), nullptr);
+    EXPECT_EQ(info.GetCardridgeTypeNum(printer, 4157, 16), nullptr);
 
     std::wstring black, cyan;
     ASSERT_TRUE(info.GetCardridgeTypeName(34100, name));
@@ -119,6 +141,7 @@ TEST(PrnInkInfo, NamesFromTheResourceModule) {
     EXPECT_EQ(info.GetColourNames(0x2), cyan);
     EXPECT_EQ(info.GetColourNames(0), L"");
 
+    InkDataFile file;
     CPrnInkInfo noModule(nullptr, file.Path().c_str());
     EXPECT_EQ(noModule.GetCardridgeTypeName(4157, name), 0);
 }
