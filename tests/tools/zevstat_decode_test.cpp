@@ -184,6 +184,8 @@ TEST(ZevstatDecode, ChannelAndInkCountChangeTheClassification) {
         {L"--inks -4 --hex " + HexOf(inkOut), {"\"statusNo\":9,"}},
         {L"--inks 50 --hex " + HexOf(inkOut), {"\"statusNo\":2,"}},
         {L"--hex " + HexOf(inkLow), {"\"statusNo\":20,", "\"notifyCategory\":9,", "\"qwWarningMask\":4096,"}},
+        // The same printer state in the ASCII reply format.
+        {L"--hex " + Hex(zev::EncodeAsciiStatus(inkLow)), {"\"statusNo\":20,", "\"notifyCategory\":9,", "\"qwWarningMask\":4096,"}},
         // The undecoded reply kind and an unknown channel take their kinds' default rows.
         {L"--channel 0x02000001 --hex " + HexOf(inkOut), {"\"statusNo\":-1,", "\"messageIds\":[3530,2102]", "\"qwInkStateMask\":0,"}},
         {L"--channel 0 --hex " + HexOf(inkOut), {"\"statusNo\":-1,", "\"messageIds\":[3528,2002]", "\"buttons\":[1600,0]"}},
