@@ -8,13 +8,13 @@
 #include "comm/printer_command.h"
 #include "support/sample_printers.h"
 #include "support/test_files.h"
+#include "simulator_test_base.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,8 +25,6 @@ using zev::CBdApiBase;
 using zev::CBdCmdChnl;
 using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<uint8_t>;
-
-std::wstring Widen(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
 std::string HexOf(const Bytes& bytes) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -79,27 +77,9 @@ struct NoticeSink {
     }
 };
 
-class BdCmdChnlTest : public ::testing::Test {
+class BdCmdChnlTest : public zev::test::SimulatorTestBase {
 protected:
-    void SetUp() override {
-        const zev::test::SampleInstall& installed = zev::test::InstallSamplePrinters();
-        ASSERT_TRUE(installed.ok) << zev::test::NarrowForMessage(installed.error);
-        m_printer = installed.fourInk;
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        m_folder = zev::test::TempPath((L"zev_comm_cmd_" + std::to_wstring(::GetCurrentProcessId()) + L"_" +
-                                        Widen(name)).c_str());
-        ::CreateDirectoryW(m_folder.c_str(), nullptr);
-        m_scenario = m_folder + L"\\cmd.scenario";
-        m_log = m_folder + L"\\calls.log";
-    }
-
-    void TearDown() override {
-        ::SetEnvironmentVariableW(L"ZEV_BDAPI_SCENARIO", nullptr);
-        ::SetEnvironmentVariableW(L"ZEV_BDAPI_LOG", nullptr);
-        ::DeleteFileW(m_scenario.c_str());
-        ::DeleteFileW(m_log.c_str());
-        ::RemoveDirectoryW(m_folder.c_str());
-    }
+    BdCmdChnlTest() : SimulatorTestBase(L"zev_comm_cmd_") {}
 
     // A scenario of the sample printer with the given channel, device ID and further sections.
     // Receives wait at most 300 ms unless options say otherwise.
@@ -109,9 +89,7 @@ protected:
                            std::string(m_printer.printerName.begin(), m_printer.printerName.end()) +
                            "\ndevice_id = " + deviceId + "\n" + channels + "\n" + rest;
         ::DeleteFileW(m_log.c_str());
-        ASSERT_TRUE(zev::test::WriteRaw(m_scenario, text));
-        ::SetEnvironmentVariableW(L"ZEV_BDAPI_SCENARIO", m_scenario.c_str());
-        ::SetEnvironmentVariableW(L"ZEV_BDAPI_LOG", m_log.c_str());
+        WriteScenario(text);
     }
 
     std::unique_ptr<CBdApiBase> NewBase() {
@@ -129,24 +107,6 @@ protected:
         return channel;
     }
 
-    // Call texts of the log for one export ("BDSend(handle=1, data=...) = 5 ...").
-    std::vector<std::string> Calls(const std::string& exportName) const {
-        std::vector<std::string> calls;
-        std::istringstream lines(zev::test::ReadAll(m_log));
-        std::string line;
-        while (std::getline(lines, line)) {
-            size_t pos = 0;
-            for (int field = 0; field < 3 && pos != std::string::npos; ++field) {
-                pos = line.find(' ', pos);
-                if (pos != std::string::npos) ++pos;
-            }
-            if (pos == std::string::npos) continue;
-            const std::string text = line.substr(pos);
-            if (text.rfind(exportName + "(", 0) == 0) calls.push_back(text);
-        }
-        return calls;
-    }
-
     // The data= bytes of each BDSend in order.
     std::vector<std::string> SentData() const {
         std::vector<std::string> data;
@@ -157,11 +117,6 @@ protected:
         }
         return data;
     }
-
-    zev::test::SamplePrinter m_printer;
-    std::wstring m_folder;
-    std::wstring m_scenario;
-    std::wstring m_log;
 };
 
 const char kLocalChannels[] = "channel = 0x00000004 0x0004\nchannel = 0x10000005 0x0007";

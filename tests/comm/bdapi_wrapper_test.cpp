@@ -7,12 +7,12 @@
 #include "foundation/scoped_handle.h"
 #include "support/sample_printers.h"
 #include "support/test_files.h"
+#include "simulator_test_base.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <thread>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,8 +21,6 @@ namespace {
 using zev::CBdApi;
 using zev::CBdApiBase;
 using zev::CBdApiChannel;
-
-std::wstring Widen(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
 bool SameFile(const std::wstring& a, const std::wstring& b) {
     return ::CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
@@ -56,58 +54,21 @@ channel = 0x10010003 0x0004
 hex = 40 42 44 43 20 53 54 32 0D 0A 03 00 01 02
 )";
 
-class BdApiWrapperTest : public ::testing::Test {
+class BdApiWrapperTest : public zev::test::SimulatorTestBase {
 protected:
-    void SetUp() override {
-        const zev::test::SampleInstall& installed = zev::test::InstallSamplePrinters();
-        ASSERT_TRUE(installed.ok) << zev::test::NarrowForMessage(installed.error);
-        m_printer = installed.fourInk;
-        m_driverDir = installed.driverDir;
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        m_folder = zev::test::TempPath((L"zev_comm_wrap_" + std::to_wstring(::GetCurrentProcessId()) + L"_" +
-                                        Widen(name)).c_str());
-        ::CreateDirectoryW(m_folder.c_str(), nullptr);
-        m_scenario = m_folder + L"\\wrapper.scenario";
-        m_log = m_folder + L"\\calls.log";
-    }
+    BdApiWrapperTest() : SimulatorTestBase(L"zev_comm_wrap_") {}
 
     void TearDown() override {
-        ::SetEnvironmentVariableW(L"ZEV_BDAPI_SCENARIO", nullptr);
-        ::SetEnvironmentVariableW(L"ZEV_BDAPI_LOG", nullptr);
         for (const std::wstring& file : m_created) ::DeleteFileW(file.c_str());
-        ::DeleteFileW(m_scenario.c_str());
-        ::DeleteFileW(m_log.c_str());
-        ::RemoveDirectoryW(m_folder.c_str());
+        SimulatorTestBase::TearDown();
     }
 
-    void UseScenario(const std::string& text) {
-        ASSERT_TRUE(zev::test::WriteRaw(m_scenario, text));
-        ::SetEnvironmentVariableW(L"ZEV_BDAPI_SCENARIO", m_scenario.c_str());
-        ::SetEnvironmentVariableW(L"ZEV_BDAPI_LOG", m_log.c_str());
-    }
+    void UseScenario(const std::string& text) { WriteScenario(text); }
 
     // The base reads the library name from the sample driver of the four-ink printer.
     void Identify(CBdApiBase& base) {
         base.SetPrinterIdentity(m_printer.driverName.c_str(), m_printer.modelId.c_str(),
                                 m_printer.printerName.c_str());
-    }
-
-    // Call texts of the log for one export ("BDGetStatus(handle=1, ...) = 5 ...").
-    std::vector<std::string> Calls(const std::string& exportName) const {
-        std::vector<std::string> calls;
-        std::istringstream lines(zev::test::ReadAll(m_log));
-        std::string line;
-        while (std::getline(lines, line)) {
-            size_t pos = 0;
-            for (int field = 0; field < 3 && pos != std::string::npos; ++field) {
-                pos = line.find(' ', pos);
-                if (pos != std::string::npos) ++pos;
-            }
-            if (pos == std::string::npos) continue;
-            const std::string text = line.substr(pos);
-            if (text.rfind(exportName + "(", 0) == 0) calls.push_back(text);
-        }
-        return calls;
     }
 
     bool CopyFileTo(const std::wstring& from, const std::wstring& to) {
@@ -116,11 +77,6 @@ protected:
         return true;
     }
 
-    zev::test::SamplePrinter m_printer;
-    std::wstring m_driverDir;
-    std::wstring m_folder;
-    std::wstring m_scenario;
-    std::wstring m_log;
     std::vector<std::wstring> m_created;
 };
 
