@@ -11,7 +11,12 @@
 
 #include "foundation/module_library_api.h"
 
+#include "sim_log.h"
+
 namespace {
+
+using zev::sim::EnvText;
+using zev::sim::Utf8;
 
 struct Session {
     std::wstring driverName;
@@ -21,32 +26,11 @@ struct Session {
 std::mutex g_lock;
 std::set<Session*> g_sessions;
 
-std::wstring Env(const wchar_t* name) {
-    wchar_t value[MAX_PATH] = {};
-    const DWORD n = ::GetEnvironmentVariableW(name, value, MAX_PATH);
-    return n > 0 && n < MAX_PATH ? std::wstring(value, n) : std::wstring();
-}
-
 bool FailureRequested(const wchar_t* call) {
-    return Env(L"ZEV_LMW_FAIL") == call;
+    return EnvText(L"ZEV_LMW_FAIL") == call;
 }
 
-void Log(const std::wstring& line) {
-    const std::wstring path = Env(L"ZEV_LMW_LOG");
-    if (path.empty()) return;
-    HANDLE file = ::CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    const std::wstring text = line + L"\r\n";
-    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
-                                            nullptr, nullptr);
-    std::string utf8(static_cast<size_t>(bytes), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), utf8.data(), bytes, nullptr,
-                          nullptr);
-    DWORD written = 0;
-    ::WriteFile(file, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
-    ::CloseHandle(file);
-}
+void Log(const std::wstring& line) { zev::sim::AppendLogLine(L"ZEV_LMW_LOG", line); }
 
 HMODULE SelfModule() {
     HMODULE self = nullptr;

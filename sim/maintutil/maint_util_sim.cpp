@@ -8,32 +8,16 @@
 
 #include "status/maint_utility_api.h"
 
+#include "sim_log.h"
+
 namespace {
 
-std::wstring Env(const wchar_t* name) {
-    wchar_t value[MAX_PATH] = {};
-    const DWORD n = ::GetEnvironmentVariableW(name, value, MAX_PATH);
-    return n > 0 && n < MAX_PATH ? std::wstring(value, n) : std::wstring();
-}
+using zev::sim::EnvText;
+using zev::sim::Utf8;
 
 std::wstring Text(LPCWSTR s) { return s != nullptr ? std::wstring(s) : std::wstring(L"(null)"); }
 
-void Log(const std::wstring& line) {
-    const std::wstring path = Env(L"ZEV_MAINTUTIL_LOG");
-    if (path.empty()) return;
-    HANDLE file = ::CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    const std::wstring text = line + L"\r\n";
-    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
-                                            nullptr, nullptr);
-    std::string utf8(static_cast<size_t>(bytes > 0 ? bytes : 0), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), utf8.data(), bytes, nullptr,
-                          nullptr);
-    DWORD written = 0;
-    ::WriteFile(file, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
-    ::CloseHandle(file);
-}
+void Log(const std::wstring& line) { zev::sim::AppendLogLine(L"ZEV_MAINTUTIL_LOG", line); }
 
 int LogCall(const wchar_t* function, LPCWSTR printer, LPCWSTR driver, LPCWSTR port, LPCWSTR model,
             const std::wstring& extra = std::wstring()) {
@@ -70,7 +54,7 @@ int WINAPI WndMaintenanceTankReplacementW(LPCWSTR printer, LPCWSTR driver, LPCWS
 
 int WINAPI UtIsSupportTypeW(LPCWSTR printer, LPCWSTR driver, DWORD supportType) {
     Log(L"UtIsSupportTypeW|" + Text(printer) + L"|" + Text(driver) + L"|" + std::to_wstring(supportType));
-    const std::wstring supported = Env(L"ZEV_MAINTUTIL_SUPPORTED");
+    const std::wstring supported = EnvText(L"ZEV_MAINTUTIL_SUPPORTED");
     return supportType <= 9 && supported.find(static_cast<wchar_t>(L'0' + supportType)) != std::wstring::npos ? 1 : 0;
 }
 

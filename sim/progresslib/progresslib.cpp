@@ -37,7 +37,12 @@
 
 #include "progress/progress_api.h"
 
+#include "sim_log.h"
+
 namespace {
+
+using zev::sim::EnvText;
+using zev::sim::Utf8;
 
 struct Wait {
     DWORD flags = 0;
@@ -70,22 +75,6 @@ struct State {
 CRITICAL_SECTION g_lock;
 State g_state;
 
-std::wstring Env(const wchar_t* name) {
-    wchar_t value[MAX_PATH] = {};
-    const DWORD n = ::GetEnvironmentVariableW(name, value, MAX_PATH);
-    return n > 0 && n < MAX_PATH ? std::wstring(value, n) : std::wstring();
-}
-
-std::string Utf8(const std::wstring& text) {
-    if (text.empty()) return {};
-    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
-                                            nullptr, nullptr);
-    std::string out(static_cast<size_t>(bytes), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), bytes, nullptr,
-                          nullptr);
-    return out;
-}
-
 std::wstring Wide(const std::string& text) {
     if (text.empty()) return {};
     const int chars = ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
@@ -94,17 +83,7 @@ std::wstring Wide(const std::string& text) {
     return out;
 }
 
-void Log(const std::string& line) {
-    const std::wstring path = Env(L"ZEV_PROGRESSLIB_LOG");
-    if (path.empty()) return;
-    HANDLE file = ::CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    const std::string text = line + "\r\n";
-    DWORD written = 0;
-    ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    ::CloseHandle(file);
-}
+void Log(const std::string& line) { zev::sim::AppendLogLine(L"ZEV_PROGRESSLIB_LOG", line); }
 
 std::string Num(DWORD value) { return std::to_string(value); }
 
@@ -174,7 +153,7 @@ void ParseItem(Job& job, const std::vector<std::string>& w, const std::string& l
 void LoadScript() {
     if (g_state.loaded) return;
     g_state.loaded = true;
-    const std::wstring path = Env(L"ZEV_PROGRESSLIB_SCRIPT");
+    const std::wstring path = EnvText(L"ZEV_PROGRESSLIB_SCRIPT");
     if (path.empty()) return;
     FILE* file = _wfopen(path.c_str(), L"rb");
     if (file == nullptr) return;
