@@ -1,0 +1,64 @@
+// A status channel that fetches the printer status on a thread of its own and reports the outcome
+// as a posted window message or, without a window, through the notify callback. Its own thread
+// fetches once and ends; derived channels poll.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "comm/bdapi_channel.h"
+#include "comm/status_notify.h"
+#include "foundation/scoped_handle.h"
+
+namespace zev {
+
+class CBdStatChannel : public CBdApiChannel {
+public:
+    // kind kBdKindPrinter or kBdKindPort; no channel is preselected.
+    CBdStatChannel(int kind, const wchar_t* name, CBdApiBase& base = CBdApiBase::Process());
+    // Ends the thread (waiting for it) and frees the status buffer. A derived class whose thread
+    // uses its own members must end the thread in its own destructor first.
+    ~CBdStatChannel() override;
+
+    // 1 started; 0 when a thread is already running or cannot be created. Joins an earlier,
+    // stopped thread first.
+    virtual int StartStatusThread(HWND targetWindow, StatusNotifyProc notify, UINT_PTR userData);
+    // Asks the thread to stop; with wait == 1 also waits for it (without a time limit).
+    virtual void EndStatusThread(int wait);
+    // One fetch into the status buffer: 1 fetched, 0 nothing, -1 channel not open, -2 no memory,
+    // or the library's negative result.
+    virtual int GetPrinterStatus();
+    // Candidate status channels in the order they are tried; 0 ends the list.
+    virtual DWORD EnumChannel(int index);
+
+    // 1 a candidate was selected and opened, 0 selected but not opened, -1 none selectable.
+    int OpenStatusChannel();
+
+    bool IsRunning() const { return m_running.load() != 0; }
+    const std::vector<uint8_t>& StatusBuffer() const { return m_status; }
+    int32_t StatusSize() const { return static_cast<int32_t>(m_status.size()); }
+
+protected:
+    virtual void BdStatusThreadMain();
+    // Posts to the target window, else calls the callback, else does nothing.
+    void Report(UINT message, WPARAM wParam) const;
+    bool Running() const { return m_running.load() != 0; }
+
+    // Wait before the thread's first action.
+    DWORD m_startDelayMs = 500;
+
+private:
+    static DWORD WINAPI ThreadEntry(void* self);
+
+    std::vector<uint8_t> m_status;
+    StatusNotifyProc m_notify = nullptr;
+    UINT_PTR m_userData = 0;
+    HWND m_targetWindow = nullptr;
+    ScopedHandle m_thread;
+    std::atomic<LONG> m_running{0};
+};
+
+}  // namespace zev
