@@ -17,14 +17,9 @@
 namespace zev {
 namespace {
 
-using zev::test::ReadAll;
+using zev::test::TestBinDir;
 
-std::wstring TestBinDir() {
-    wchar_t path[MAX_PATH] = {};
-    const DWORD n = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring s(path, n);
-    return s.substr(0, s.find_last_of(L'\\'));
-}
+using zev::test::ReadAll;
 
 class FixedOsVersion : public OsVersionSource {
 public:

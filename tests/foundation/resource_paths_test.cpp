@@ -18,15 +18,10 @@
 namespace zev {
 namespace {
 
+using zev::test::TestBinDir;
+
 using zev::test::FileExists;
 using zev::test::ReadAll;
-
-std::wstring TestBinDir() {
-    wchar_t path[MAX_PATH] = {};
-    const DWORD n = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring s(path, n);
-    return s.substr(0, s.find_last_of(L'\\'));
-}
 
 // An install folder with a copy of a module library stand-in, a data file and a log of the
 // stand-in's calls.

@@ -8,19 +8,15 @@
 #include <string>
 
 #include "support/sample_printers.h"
+#include "support/test_files.h"
 
 namespace zev {
 namespace {
 
+using zev::test::TestBinDir;
+
 using shared_map::kEndMarker;
 using shared_map::kFreeRecord;
-
-std::wstring TestBinDir() {
-    wchar_t path[MAX_PATH] = {};
-    const DWORD n = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring s(path, n);
-    return s.substr(0, s.find_last_of(L'\\'));
-}
 
 std::wstring UniqueName(const wchar_t* what) {
     static int counter = 0;

@@ -21,6 +21,7 @@
 #include "status/status_object.h"
 #include "status/status_tables.h"
 #include "support/sample_printers.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -30,13 +31,6 @@ constexpr wchar_t kPrinter[] = L"ZV trouble test printer";
 constexpr wchar_t kDriver[] = L"ZV trouble test driver";
 constexpr wchar_t kLogVar[] = L"ZEV_MAINTUTIL_LOG";
 constexpr wchar_t kSupportedVar[] = L"ZEV_MAINTUTIL_SUPPORTED";
-
-std::wstring BinDir() {
-    wchar_t path[MAX_PATH] = {};
-    const DWORD n = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring dir(path, n);
-    return dir.substr(0, dir.find_last_of(L'\\'));
-}
 
 std::wstring TempDir() {
     wchar_t dir[MAX_PATH] = {};
@@ -87,7 +81,7 @@ private:
 class UtilityLog {
 public:
     explicit UtilityLog(const wchar_t* supported) {
-        m_path = BinDir() + L"\\zev_trouble_info_util.log";
+        m_path = zev::test::TestBinDir() + L"\\zev_trouble_info_util.log";
         ::DeleteFileW(m_path.c_str());
         ::SetEnvironmentVariableW(kLogVar, m_path.c_str());
         ::SetEnvironmentVariableW(kSupportedVar, supported);
@@ -129,11 +123,11 @@ enum class Utility { None, Missing, Full, NoWindows, SupportOnly, Program };
 std::wstring UtilityPath(Utility kind) {
     switch (kind) {
         case Utility::None: return L"";
-        case Utility::Missing: return BinDir() + L"\\zevutil_absent.dll";
-        case Utility::Full: return BinDir() + L"\\zevutil.dll";
-        case Utility::NoWindows: return BinDir() + L"\\zevutil_nowindows.dll";
-        case Utility::SupportOnly: return BinDir() + L"\\zevutil_supportonly.dll";
-        case Utility::Program: return BinDir() + L"\\ZEVUTIL_PROG.Exe";
+        case Utility::Missing: return zev::test::TestBinDir() + L"\\zevutil_absent.dll";
+        case Utility::Full: return zev::test::TestBinDir() + L"\\zevutil.dll";
+        case Utility::NoWindows: return zev::test::TestBinDir() + L"\\zevutil_nowindows.dll";
+        case Utility::SupportOnly: return zev::test::TestBinDir() + L"\\zevutil_supportonly.dll";
+        case Utility::Program: return zev::test::TestBinDir() + L"\\ZEVUTIL_PROG.Exe";
     }
     return L"";
 }

@@ -37,4 +37,11 @@ std::wstring TempPath(const wchar_t* name) {
     return std::wstring(folder, n < MAX_PATH ? n : 0) + name;
 }
 
+std::wstring TestBinDir() {
+    wchar_t path[MAX_PATH] = {};
+    const DWORD n = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    const std::wstring program(path, n < MAX_PATH ? n : 0);
+    return program.substr(0, program.find_last_of(L'\\'));
+}
+
 }  // namespace zev::test

@@ -13,5 +13,7 @@ std::string ReadAll(const std::wstring& path);
 bool WriteRaw(const std::wstring& path, const std::string& bytes);
 // name inside the temporary folder.
 std::wstring TempPath(const wchar_t* name);
+// The folder of the running test program (the build's bin folder), without a trailing "\".
+std::wstring TestBinDir();
 
 }  // namespace zev::test
