@@ -67,12 +67,6 @@ DWORD LocalCall(DWORD(WINAPI* entry)(Params...), Args... args) {
     return static_cast<DWORD>(GuardedCall(0, [&] { return static_cast<int>(entry(args...)); }));
 }
 
-template <typename Fn>
-bool BindOrdinal(HMODULE module, WORD ordinal, Fn& entry) {
-    entry = reinterpret_cast<Fn>(::GetProcAddress(module, MAKEINTRESOURCEA(ordinal)));
-    return entry != nullptr;
-}
-
 }  // namespace
 
 CProgressAccess::CProgressAccess() = default;
@@ -109,16 +103,8 @@ ProgressInstance CProgressAccess::LoadLocal(const wchar_t* libraryName) {
     }
     if (module == nullptr) return 0;
     ScopedLibrary library(module);
-    LocalEntries entries;
-    const bool bound = BindOrdinal(module, kOvmaOrdinalOpen, entries.open) &&
-                       BindOrdinal(module, kOvmaOrdinalClose, entries.close) &&
-                       BindOrdinal(module, kOvmaOrdinalTest, entries.test) &&
-                       BindOrdinal(module, kOvmaOrdinalGetCurrentJob, entries.getCurrentJob) &&
-                       BindOrdinal(module, kOvmaOrdinalTestJob, entries.testJob) &&
-                       BindOrdinal(module, kOvmaOrdinalSetJobInfo, entries.setJobInfo) &&
-                       BindOrdinal(module, kOvmaOrdinalGetJobInfo, entries.getJobInfo) &&
-                       BindOrdinal(module, kOvmaOrdinalStartProgress, entries.startProgress) &&
-                       BindOrdinal(module, kOvmaOrdinalEndProgress, entries.endProgress);
+    ProgressEntries entries;
+    const bool bound = BindProgressEntries(module, entries);
     if (!bound) return 0;  // a library without every entry point counts as absent
     m_entries = entries;
     m_library = std::move(library);
@@ -145,7 +131,7 @@ DWORD CProgressAccess::OVMA_Free(ProgressInstance instance) {
     CTraceScope trace(L"CProgressAccess::OVMA_Free");
     if (instance == 0 || instance != m_instance) return 0;
     if (Local()) {
-        m_entries = LocalEntries{};
+        m_entries = ProgressEntries{};
         m_library.Reset();
         m_instance = 0;
         return 1;

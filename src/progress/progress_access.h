@@ -62,17 +62,6 @@ public:
     DWORD InterfaceHandle() const { return m_interfaceHandle; }
 
 private:
-    struct LocalEntries {
-        PFN_OVMA_Open open = nullptr;
-        PFN_OVMA_Close close = nullptr;
-        PFN_OVMA_Test test = nullptr;
-        PFN_OVMA_GetCurrentJob getCurrentJob = nullptr;
-        PFN_OVMA_TestJob testJob = nullptr;
-        PFN_OVMA_SetJobInfo setJobInfo = nullptr;
-        PFN_OVMA_GetJobInfo getJobInfo = nullptr;
-        PFN_OVMA_StartProgress startProgress = nullptr;
-        PFN_OVMA_EndProgress endProgress = nullptr;
-    };
 
     ProgressInstance LoadLocal(const wchar_t* libraryName);
     ProgressInstance LoadRemote(const wchar_t* libraryName, const wchar_t* printerName, const wchar_t* serviceName);
@@ -84,7 +73,7 @@ private:
     ProgressInstance m_instance = 0;
     DWORD m_interfaceHandle = 0;
     Mode m_mode = kModeNone;
-    LocalEntries m_entries;
+    ProgressEntries m_entries;
 };
 
 }  // namespace zev

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <type_traits>
+
 extern "C" {
 
 // Ordinals of the library's entry points.
@@ -65,5 +67,33 @@ constexpr DWORD kOvmHostInfoBytes = 34;
 constexpr DWORD kOvmPropertyBytes = 6;
 constexpr DWORD kOvmInkSetBytes = 64;
 constexpr DWORD kOvmStringItemBytes = 130;
+
+// The entry points of a loaded progress library, bound by ordinal.
+struct ProgressEntries {
+    PFN_OVMA_Open open = nullptr;
+    PFN_OVMA_Close close = nullptr;
+    PFN_OVMA_Test test = nullptr;
+    PFN_OVMA_GetCurrentJob getCurrentJob = nullptr;
+    PFN_OVMA_TestJob testJob = nullptr;
+    PFN_OVMA_SetJobInfo setJobInfo = nullptr;
+    PFN_OVMA_GetJobInfo getJobInfo = nullptr;
+    PFN_OVMA_StartProgress startProgress = nullptr;
+    PFN_OVMA_EndProgress endProgress = nullptr;
+};
+
+// Binds every entry point of module; false (a library that counts as absent) when one is missing.
+inline bool BindProgressEntries(HMODULE module, ProgressEntries& entries) {
+    const auto bind = [module](WORD ordinal, auto& entry) {
+        entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(
+            reinterpret_cast<void*>(::GetProcAddress(module, MAKEINTRESOURCEA(ordinal))));
+        return entry != nullptr;
+    };
+    return module != nullptr && bind(kOvmaOrdinalOpen, entries.open) && bind(kOvmaOrdinalClose, entries.close) &&
+           bind(kOvmaOrdinalTest, entries.test) && bind(kOvmaOrdinalGetCurrentJob, entries.getCurrentJob) &&
+           bind(kOvmaOrdinalTestJob, entries.testJob) && bind(kOvmaOrdinalSetJobInfo, entries.setJobInfo) &&
+           bind(kOvmaOrdinalGetJobInfo, entries.getJobInfo) &&
+           bind(kOvmaOrdinalStartProgress, entries.startProgress) &&
+           bind(kOvmaOrdinalEndProgress, entries.endProgress);
+}
 
 }  // namespace zev
