@@ -8,7 +8,7 @@
 #include "comm/printer_command.h"
 #include "support/sample_printers.h"
 #include "support/test_files.h"
-#include "simulator_test_base.h"
+#include "support/simulator_test_base.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 
 #include "comm/bdapi_base.h"
 #include "foundation/scoped_handle.h"
-#include "simulator_test_base.h"
+#include "support/simulator_test_base.h"
 
 namespace zev {
 namespace {

@@ -7,7 +7,7 @@
 #include "foundation/scoped_handle.h"
 #include "support/sample_printers.h"
 #include "support/test_files.h"
-#include "simulator_test_base.h"
+#include "support/simulator_test_base.h"
 
 #include <gtest/gtest.h>
 

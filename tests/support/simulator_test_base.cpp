@@ -1,4 +1,4 @@
-#include "simulator_test_base.h"
+#include "support/simulator_test_base.h"
 
 #include <windows.h>
 
