@@ -46,6 +46,7 @@ protected:
     // Posts to the target window, else calls the callback, else does nothing.
     void Report(UINT message, WPARAM wParam) const;
     bool Running() const { return m_running.load() != 0; }
+    HWND TargetWindow() const { return m_targetWindow; }
 
     // Wait before the thread's first action.
     DWORD m_startDelayMs = 500;
