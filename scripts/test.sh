@@ -64,6 +64,7 @@ trap - EXIT
 
 echo "== binary checks"
 check "binaries: machine types and static runtime" "$root/scripts/check-binaries.sh" "$out"
+check "exports: zevcore.dll against include/zevcore.h" "$root/scripts/check-exports.sh" "$out"
 
 echo "== fuzz targets (${fuzz_seconds}s each)"
 for f in "$out"/native/fuzz/fuzz_*; do

@@ -3,13 +3,15 @@
 //
 //   zevprintside.exe (--printer NAME | --port PORT)
 //                    [--status-hex HEX | --status-file PATH] [--channel N] [--comstatus N]
-//                    [--hold-ms MS] [--until-event NAME]
+//                    [--hold-ms MS] [--until-event NAME] [--hold-mutex NAME]
 //
 // The mailbox of the printer's registration (local list by printer name, network list by port
 // name) receives "Status" and "Channel" first and "ComStatus" last, as the printing side does when
 // it hands over a new status. With --hold-ms and/or --until-event the map file "ZV_MONS_" + name is
 // created afterwards and held until the time has passed or the named event is signalled
-// (whichever comes first; without --hold-ms only the event ends it).
+// (whichever comes first; without --hold-ms only the event ends it). --hold-mutex creates and owns
+// the named mutex for the same time (a mark such as the ink query's); with it, --printer and
+// --port may both be left out, and then no map file is made.
 // Exit codes: 0 done, 1 usage, 2 status data unreadable, 3 no registration, 4 value not written,
 // 5 map file or event not created.
 #include <windows.h>
@@ -42,6 +44,7 @@ struct Options {
     std::optional<DWORD> comStatus;
     std::optional<DWORD> holdMs;
     std::wstring untilEvent;
+    std::wstring holdMutex;
 };
 
 int Usage(const wchar_t* why) {
@@ -113,11 +116,14 @@ int ParseArgs(int argc, wchar_t** argv, Options& opt) {
             opt.holdMs = number;
         } else if (arg == L"--until-event") {
             opt.untilEvent = value;
+        } else if (arg == L"--hold-mutex") {
+            opt.holdMutex = value;
         } else {
             return Usage((L"bad option or value: " + arg).c_str());
         }
     }
-    if (opt.printer.empty() == opt.port.empty()) return Usage(L"give either --printer or --port");
+    const bool markOnly = opt.printer.empty() && opt.port.empty() && !opt.holdMutex.empty();
+    if (opt.printer.empty() == opt.port.empty() && !markOnly) return Usage(L"give either --printer or --port");
     return 0;
 }
 
@@ -145,14 +151,23 @@ int WriteMailbox(const Options& opt) {
 
 int HoldMapFile(const Options& opt) {
     if (!opt.holdMs && opt.untilEvent.empty()) return 0;
+    ScopedHandle mark;
+    if (!opt.holdMutex.empty()) {
+        mark.Reset(::CreateMutexW(nullptr, TRUE, opt.holdMutex.c_str()));
+        if (!mark.Valid() || ::GetLastError() == ERROR_ALREADY_EXISTS) return 5;
+    }
+    ScopedMutexOwnership owned(mark.Get());
     ScopedHandle stop;
     if (!opt.untilEvent.empty()) {
         stop.Reset(::CreateEventW(nullptr, TRUE, FALSE, opt.untilEvent.c_str()));
         if (!stop.Valid()) return 5;
     }
-    const std::wstring name = MonitorMapFileName(opt.printer.empty() ? opt.port : opt.printer);
-    ScopedHandle map(::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, name.c_str()));
-    if (!map.Valid()) return 5;
+    ScopedHandle map;
+    if (!opt.printer.empty() || !opt.port.empty()) {
+        const std::wstring name = MonitorMapFileName(opt.printer.empty() ? opt.port : opt.printer);
+        map.Reset(::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, name.c_str()));
+        if (!map.Valid()) return 5;
+    }
     const DWORD limit = opt.holdMs ? *opt.holdMs : INFINITE;
     if (stop.Valid()) {
         ::WaitForSingleObject(stop.Get(), limit);

@@ -376,8 +376,8 @@ TEST_F(NotifyDefaultsTest, KeepsExistingChoicesAndAddsMissingItemsUpToItemNum) {
     EXPECT_EQ(0, SetNotifyDefaults(Local(0).c_str(), L"ZVTWO", TempPath(L"zv_foundation_none.ini").c_str()));
 }
 
-// Registrations of spooler printers: the sample driver package and the printer core library
-// stand-in, which fills the defaults as the core library does and records its calls.
+// Registrations of spooler printers: the sample driver package and the printer's core library,
+// whose PrSetRegDefaultValue fills a new registration with the defaults of the model's profile.
 class SpoolerTargetTest : public TargetRegistryTest {};
 
 TEST_F(SpoolerTargetTest, CleanupTargetsRemovesRegistrationsOfPrintersThatAreGone) {
@@ -438,18 +438,6 @@ std::wstring TestBinaryFolder() {
 
 class RegisterTargetTest : public SpoolerTargetTest {
 protected:
-    void SetUp() override {
-        SpoolerTargetTest::SetUp();
-        m_log = TempPath(L"zv_foundation_prnlib.log");
-        ::DeleteFileW(m_log.c_str());
-        ::SetEnvironmentVariableW(L"ZEV_PRNLIB_LOG", m_log.c_str());
-    }
-    void TearDown() override {
-        ::SetEnvironmentVariableW(L"ZEV_PRNLIB_LOG", nullptr);
-        ::DeleteFileW(m_log.c_str());
-        SpoolerTargetTest::TearDown();
-    }
-
     // Where the profile puts the core library of a sample printer.
     static std::wstring CoreLibraryPath(const test::SamplePrinter& printer) {
         wchar_t path[kMaxText];
@@ -457,15 +445,6 @@ protected:
                                    printer.printerName.c_str()));
         return path;
     }
-
-    std::vector<std::string> LogLines() const {
-        std::vector<std::string> lines;
-        std::ifstream log{std::filesystem::path(m_log)};
-        for (std::string line; std::getline(log, line);) lines.push_back(line);
-        return lines;
-    }
-
-    std::wstring m_log;
 };
 
 TEST_F(RegisterTargetTest, FillsANewRegistrationThroughThePrinterCoreLibrary) {
@@ -485,19 +464,12 @@ TEST_F(RegisterTargetTest, FillsANewRegistrationThroughThePrinterCoreLibrary) {
     EXPECT_EQ(1, ReadNumber(Local(0), kTrayIconEnable));
     EXPECT_EQ(1, ReadNumber(Local(0), kTrayIconSelected));
     const std::wstring notify = Local(0) + L"\\Notify";
-    EXPECT_EQ(1, ReadNumber(notify, L"001"));
-    EXPECT_EQ(1, ReadNumber(notify, L"002"));
-    EXPECT_EQ(0, ReadNumber(notify, L"003"));
-    EXPECT_EQ(1, ReadNumber(notify, L"004"));
+    EXPECT_EQ(1, ReadNumber(notify, L"012"));
+    EXPECT_EQ(0, ReadNumber(notify, L"011"));
+    EXPECT_EQ(1, ReadNumber(notify, L"009"));
+    EXPECT_EQ(1, ReadNumber(notify, L"501"));
+    EXPECT_EQ(1, ReadNumber(notify, L"013"));
 
-#if ZEV_PRNLIB_RECORDS_CALLS
-    // Printer, driver from the spooler, port, model ID and no profile path.
-    const std::string expected = "PrSetRegDefaultValue|" + test::NarrowForMessage(six.printerName) + "|" +
-                                 test::NarrowForMessage(six.driverName) + "|" +
-                                 test::NarrowForMessage(six.portName) + "|" + test::NarrowForMessage(six.modelId) +
-                                 "|(null)|0";
-    EXPECT_THAT(LogLines(), ElementsAre(expected));
-#endif
 
     // Found from now on; another printer is registered and reported as created.
     bool network = true;
@@ -515,8 +487,9 @@ TEST_F(RegisterTargetTest, FillsANewRegistrationThroughThePrinterCoreLibrary) {
     EXPECT_EQ(Local(1), m_out);
     EXPECT_EQ(1, ReadNumber(Local(1), kSoundNotifyEnable));
     EXPECT_EQ(0, ReadNumber(Local(1), kTrayIconSelected));
-    EXPECT_EQ(0, ReadNumber(Local(1) + L"\\Notify", L"003"));
-    EXPECT_EQ(-1, ReadNumber(Local(1) + L"\\Notify", L"004"));
+    EXPECT_EQ(0, ReadNumber(Local(1) + L"\\Notify", L"501"));
+    EXPECT_EQ(1, ReadNumber(Local(1) + L"\\Notify", L"013"));
+    EXPECT_EQ(-1, ReadNumber(Local(1) + L"\\Notify", L"001"));
 }
 
 TEST_F(RegisterTargetTest, ReportsAMissingLibraryOrExportAndKeepsTheRegistration) {
@@ -536,7 +509,6 @@ TEST_F(RegisterTargetTest, ReportsAMissingLibraryOrExportAndKeepsTheRegistration
                                 kMaxText));
     EXPECT_EQ(Local(1), m_out);
     EXPECT_EQ(-1, ReadNumber(Local(1), kTrayIconEnable));
-    EXPECT_THAT(LogLines(), IsEmpty());
 
     // Registering a printer cleans up first: a registration of a printer that is gone goes.
     MakeRegistration(Local(5), L"ZV foundation reg never installed");

@@ -3,6 +3,7 @@
 #include "foundation/setup_data.h"
 #include "sample_package.h"
 #include "spooler_view.h"
+#include "status/status_tables.h"
 #include "support/sample_printers.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <iterator>
 #include <regex>
+#include <set>
 
 namespace zev::test {
 namespace {
@@ -162,18 +165,27 @@ TEST(SampleData, ModelSectionsMatchTheModels) {
         for (const wchar_t* key : {L"TrayIconEnable", L"TrayIconSelected", L"SoundNotifyEnable", L"TrayIconEndTime"}) {
             EXPECT_FALSE(ProfileString(profile, p.modelId, key).empty()) << N(key);
         }
-        // ITEMNUM counts exactly the ITEMnnn lines, numbered from 001 without gaps.
+        // ITEMNUM counts exactly the ITEMnnn lines; nnn names a notify category of the
+        // notification items, each at most once.
         const UINT items = GetPrivateProfileIntW(p.modelId.c_str(), L"ITEMNUM", 0, profile.c_str());
         EXPECT_GT(items, 0u);
         std::vector<wchar_t> section(32767);
         const DWORD length = GetPrivateProfileSectionW(p.modelId.c_str(), section.data(), 32767, profile.c_str());
         UINT seen = 0;
+        std::set<uint32_t> categories;
         for (const wchar_t* line = section.data(); line < section.data() + length && *line; line += wcslen(line) + 1) {
             if (wcsncmp(line, L"ITEM", 4) != 0 || wcsncmp(line, L"ITEMNUM", 7) == 0) continue;
             ++seen;
-            wchar_t expected[16];
-            swprintf(expected, 16, L"ITEM%03u=", seen);
-            EXPECT_EQ(wcsncmp(line, expected, 8), 0) << N(line);
+            const auto known = std::find_if(std::begin(kNotifyItemTable), std::end(kNotifyItemTable),
+                                            [&](const NotifyItemRow& row) {
+                                                wchar_t expected[16];
+                                                swprintf(expected, 16, L"ITEM%03u=", row.dwCategory);
+                                                return wcsncmp(line, expected, 8) == 0;
+                                            });
+            EXPECT_NE(known, std::end(kNotifyItemTable)) << N(line);
+            if (known != std::end(kNotifyItemTable)) {
+                EXPECT_TRUE(categories.insert(known->dwCategory).second) << N(line);
+            }
         }
         EXPECT_EQ(seen, items);
     }

@@ -1,0 +1,194 @@
+#include "api/status_query.h"
+
+#include <cwchar>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "api/core_state.h"
+#include "comm/bdapi.h"
+#include "comm/bdapi_base.h"
+#include "comm/status_mailbox.h"
+#include "comm/status_poll_rule.h"
+#include "foundation/reg_key.h"
+#include "foundation/target_registry.h"
+#include "foundation/text_util.h"
+#include "foundation/trace_scope.h"
+#include "status/status_classifier.h"
+#include "status/status_object.h"
+
+namespace zev {
+
+namespace {
+
+constexpr DWORD kMailboxState3 = 3;
+
+void Put(int* out, int value) {
+    if (out != nullptr) *out = value;
+}
+
+// One query: the monitored printer, its channel and the objects the steps share.
+class StatusQuery {
+public:
+    StatusQuery(int enableGetStatusErr, const StatusQueryOutputs& out, const CBaseInfo& info,
+                const MonitorBuffer& buffer)
+        : m_enableErr(enableGetStatusErr),
+          m_out(out),
+          m_info(info),
+          m_channelId(buffer.dwChannelId),
+          m_handle(buffer.hChannel),
+          m_remote((buffer.wMode & kBdModeRemote) != 0),
+          m_factory(info.PrinterName(), info.DatFileName(), ReadInkColorNum(info.DatFileName(), info.ModelId())) {}
+
+    int Run(CBdApi& api);
+
+private:
+    int FailureStatus();
+    bool HasMailboxState3() const;
+    void WriteComStatus(DWORD value) const;
+    void StoreReply(const uint8_t* reply, DWORD length) const;
+    void Notify(int32_t category) const {
+        DecideNotification(m_info.PrinterName(), m_info.PortName(), category, m_out.pbPopup, m_out.pbSoundPlay);
+    }
+
+    int m_enableErr;
+    const StatusQueryOutputs& m_out;
+    const CBaseInfo& m_info;
+    DWORD m_channelId;
+    BdHandle m_handle;
+    bool m_remote;
+    CStatusObjectFactory m_factory;
+};
+
+int StatusQuery::Run(CBdApi& api) {
+    CTraceScope trace(L"PrGetStatus");
+    Put(m_out.pbSoundPlay, 0);
+    Put(m_out.pbPopup, 0);
+    Put(m_out.bPrinting, 0);
+    Put(m_out.pnRealStatusNo, 0);
+    if (m_channelId == 0 || m_handle <= 0) return FailureStatus();
+
+    DWORD size = 0;
+    int result = api.BDGetStatus(m_handle, nullptr, &size);
+    if (result == kBdOk) return kQueryNoReply;
+    if (result == kBdErrNoStatus) return kQueryRefused;
+    if (result < 0 && result != kBdErrMoreData) return FailureStatus();
+    // A size of 0 leaves nothing to fetch; a size beyond any reply is a broken answer.
+    if (size == 0) return kQueryNoReply;
+    if (size > kBdMaxTwoStepBytes) return FailureStatus();
+    std::vector<uint8_t> reply(size);
+    DWORD filled = size;
+    result = api.BDGetStatus(m_handle, reply.data(), &filled);
+    if (result == kBdOk) return kQueryNoReply;
+    if (result == kBdErrNoStatus) return kQueryRefused;
+    if (result < 0 || static_cast<DWORD>(result) > size) return FailureStatus();
+    const DWORD length = static_cast<DWORD>(result);
+
+    const std::unique_ptr<CPrinterStatus> status =
+        m_factory.CreateStatusObject(m_channelId, reply.data(), length, 0, m_remote, 0);
+    if (!status) return FailureStatus();
+    const int32_t statusNo = status->GetStatusNo();
+    if (statusNo == kStatusCommError || statusNo == kStatusCommErrorReport) return FailureStatus();
+
+    StoreReply(reply.data(), length);
+    const int printing = status->GetPrintingState();
+    const int32_t simple = status->GetSimpleStatusNo();
+    Put(m_out.pnRealStatusNo, statusNo);
+    Put(m_out.pnSimpleStatusNo, simple);
+    Put(m_out.bPrinting, printing);
+    trace.Printf(L"status %d simple %d printing %d", statusNo, simple, printing);
+
+    std::atomic<int>& last = Core().lastStatusNo;
+    if (printing == kPrintingStateIdle && simple == kQuietRepeatSimpleStatus && statusNo == last.load()) {
+        return kQueryDone;
+    }
+    last = statusNo;
+    Notify(status->GetNotifyCategory());
+    return kQueryDone;
+}
+
+int StatusQuery::FailureStatus() {
+    CTraceScope trace(L"PrGetStatus failure");
+    const bool withChannel = m_channelId != 0 && m_handle > 0;
+    const wchar_t* printer = m_info.PrinterName();
+    const FailureStatusRow* chosen = nullptr;
+    for (const FailureStatusRow& row : kFailureStatusTable) {
+        if (row.withChannel != withChannel) continue;
+        bool holds = false;
+        switch (row.condition) {
+            case FailureCondition::MailboxState3: holds = HasMailboxState3(); break;
+            case FailureCondition::PrinterOffline: holds = CStatusObjectFactory::CheckPrinterOffline(printer) != 0; break;
+            case FailureCondition::ErrorReporting: holds = m_enableErr >= 1; break;
+            case FailureCondition::Always: holds = true; break;
+        }
+        if (holds) {
+            chosen = &row;
+            break;
+        }
+    }
+    if (chosen == nullptr) return kQueryRefused;
+    if (chosen->comStatus != kComStatusKeep) WriteComStatus(static_cast<DWORD>(chosen->comStatus));
+
+    const std::unique_ptr<CPrinterStatus> status =
+        m_factory.CreateStatusObject(m_channelId, nullptr, 0, chosen->statusNo, m_remote, 0);
+    trace.Printf(L"status %d", chosen->statusNo);
+    if (!status) return kQueryRefused;
+    Put(m_out.pnSimpleStatusNo, status->GetSimpleStatusNo());
+    Notify(status->GetNotifyCategory());
+    return kQueryDone;
+}
+
+bool StatusQuery::HasMailboxState3() const {
+    wchar_t target[kMaxText];
+    if (!FindMailboxKey(m_info.PrinterName(), m_info.PortName(), target, kMaxText)) return false;
+    const CRegKey key(HKEY_CURRENT_USER, target);
+    return key.IsOpen() && key.ReadDword(kMailboxComStatus, 0) == kMailboxState3;
+}
+
+void StatusQuery::WriteComStatus(DWORD value) const {
+    wchar_t target[kMaxText];
+    if (!FindMailboxKey(m_info.PrinterName(), m_info.PortName(), target, kMaxText)) return;
+    CRegKey key(HKEY_CURRENT_USER, target, false, KEY_SET_VALUE);
+    if (key.IsOpen()) key.WriteDword(kMailboxComStatus, value);
+}
+
+void StatusQuery::StoreReply(const uint8_t* reply, DWORD length) const {
+    wchar_t target[kMaxText];
+    if (!FindMailboxKey(m_info.PrinterName(), m_info.PortName(), target, kMaxText)) return;
+    // "ComStatus" announces a new reply only once the reply itself is in place.
+    if (!WriteMailboxStatus(target, reply, length, m_channelId)) return;
+    CRegKey key(HKEY_CURRENT_USER, target, false, KEY_SET_VALUE);
+    if (key.IsOpen()) key.WriteDword(kMailboxComStatus, kComStatusNewStatus);
+}
+
+}  // namespace
+
+void DecideNotification(const wchar_t* printerName, const wchar_t* portName, int32_t category, int* popup,
+                        int* sound) {
+    Put(popup, 0);
+    Put(sound, 0);
+    wchar_t target[kMaxText];
+    if (!FindMailboxKey(printerName, portName, target, kMaxText)) return;
+    const CRegKey key(HKEY_CURRENT_USER, target);
+    if (!key.IsOpen()) return;
+    const CRegKey notify(key.Handle(), kNotifySubkey);
+    if (!notify.IsOpen()) return;
+    wchar_t valueName[16] = {};
+    std::swprintf(valueName, std::size(valueName), L"%03d", static_cast<int>(category));
+    const bool wantPopup = notify.ReadDword(valueName, 0) != 0;
+    const bool wantSound = key.ReadDword(kSoundNotifyEnable, 0) != 0;
+    Put(popup, wantPopup ? 1 : 0);
+    Put(sound, wantPopup && wantSound ? 1 : 0);
+}
+
+int QueryMonitoredStatus(int enableGetStatusErr, const StatusQueryOutputs& out) {
+    CoreState& core = Core();
+    // Nothing to do before monitoring has started or while the identity is unusable.
+    if (!core.monitorBuffer || core.baseInfo.IsEnablePrnInfo() < 0) return kQueryDone;
+    CBdApi api;
+    if (!api.IsUsable()) return kQueryDone;
+    StatusQuery query(enableGetStatusErr, out, core.baseInfo, *core.monitorBuffer);
+    return query.Run(api);
+}
+
+}  // namespace zev

@@ -1,0 +1,70 @@
+// The status query of the monitored printer: one reply read on the status channel, classified,
+// left in the printer's registry mailbox for the status window, and the pop-up and sound
+// decision from the printer's Notify switches. When no reply can be had, a status number is
+// chosen for the failure instead.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace zev {
+
+// Results of the query.
+constexpr int kQueryDone = 1;      // outputs set, or nothing to do
+constexpr int kQueryNoReply = 0;   // no reply available
+constexpr int kQueryRefused = -1;  // reply refused or no status could be built
+
+// Where the failure status comes from. The rows are tried in order; the first whose channel
+// state matches and whose condition holds decides the status number and the "ComStatus" the
+// mailbox gets (kComStatusKeep: left as it is).
+enum class FailureCondition : uint8_t {
+    MailboxState3,   // the mailbox's "ComStatus" reads 3
+    PrinterOffline,  // the spooler holds the printer offline
+    ErrorReporting,  // the caller asked for communication errors to be reported
+    Always,
+};
+
+constexpr int32_t kComStatusKeep = -1;
+
+struct FailureStatusRow {
+    bool withChannel;  // the monitor buffer has a channel ID and handle
+    FailureCondition condition;
+    int32_t statusNo;
+    int32_t comStatus;
+};
+
+inline constexpr FailureStatusRow kFailureStatusTable[] = {
+    {true, FailureCondition::PrinterOffline, 72, 5},
+    {true, FailureCondition::ErrorReporting, 22, 4},
+    {true, FailureCondition::Always, 21, 0},
+    {false, FailureCondition::MailboxState3, 16, kComStatusKeep},
+    {false, FailureCondition::PrinterOffline, 72, 5},
+    {false, FailureCondition::ErrorReporting, 22, kComStatusKeep},
+    {false, FailureCondition::Always, 21, kComStatusKeep},
+};
+
+// Simple status of a reply whose pop-up is shown once while it lasts: a second identical notice
+// of it while the printer is idle stays quiet.
+constexpr int32_t kQuietRepeatSimpleStatus = 13;
+
+// The outputs of the query; a null pointer is not written.
+struct StatusQueryOutputs {
+    int* pbPopup = nullptr;
+    int* pbSoundPlay = nullptr;
+    int* bPrinting = nullptr;
+    int* pnRealStatusNo = nullptr;
+    int* pnSimpleStatusNo = nullptr;
+};
+
+// The query on the core state's monitor buffer and printer identity (see PrGetStatus).
+int QueryMonitoredStatus(int enableGetStatusErr, const StatusQueryOutputs& out);
+
+// The notification decision for a notify category of a printer (by printer name, or by port name
+// in the network list when the printer name is empty): *popup from the registration's
+// Notify\<category as three digits>, *sound from its SoundNotifyEnable, and only with *popup.
+// Both 0 when the registration or its Notify key cannot be opened.
+void DecideNotification(const wchar_t* printerName, const wchar_t* portName, int32_t category, int* popup,
+                        int* sound);
+
+}  // namespace zev
