@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The first demo: the sample printer "ORVIK ZV-4100" goes through a scripted day (idle, printing,
+# paper out, printing again, an ink running low, then out, the cover open, idle) while
+# `zevstat status` monitors it through the core library's exports, as a printer driver does,
+# and prints one timeline line for every change.
+#
+# On a fresh machine it installs what is missing, builds what the demo needs (win64), prepares
+# a Wine prefix of its own (build/demo/wineprefix; remove build/demo for a fresh one), installs
+# the sample driver package and runs the monitor. It ends by itself and stops its wineserver.
+# ZEV_BUILD_ROOT moves the build trees (default: build/).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=${ZEV_BUILD_ROOT:-$root/build}
+win64=$out/win64
+demo=$out/demo
+scenario=$root/sim/bdapi/scenarios/demo.scenario
+# The scenario's steps last a number of status calls; polling every second plays them out in
+# about 20 s. The sample driver's own interval (10 s) would take over three minutes.
+interval=1
+watch=30
+
+"$root/scripts/install-deps.sh"
+
+echo "== building what the demo needs (win64)"
+if [ ! -f "$win64/build.ninja" ]; then
+  cmake -S "$root" -B "$win64" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-win64.cmake" >/dev/null
+fi
+cmake --build "$win64" --target zevstat zevsample zev_sample_package >"$out/demo-build.log" 2>&1 || {
+  cat "$out/demo-build.log" >&2; echo "demo: the build failed" >&2; exit 1; }
+
+source "$root/scripts/wine-env.sh"
+zev_wine_start "$demo"
+trap 'zev_wine_stop "$demo"' EXIT
+
+# Runs a Windows program with its output through a file: Wine's background processes must not
+# hold the caller's pipe open. With tail, the lines show as the program writes them.
+run() {
+  local log
+  log=$(mktemp)
+  wine "$@" >"$log" 2>&1 </dev/null &
+  local pid=$!
+  tail -n +1 -f --pid=$pid "$log"
+  local rc=0
+  wait $pid || rc=$?
+  rm -f "$log"
+  return $rc
+}
+
+echo "== installing the sample driver package into the demo prefix"
+run "$win64/bin/zevsample.exe" install
+
+# The printer simulator (the package's ZVBDAPI3.DLL) plays this scenario.
+ZEV_BDAPI_SCENARIO=$(winepath -w "$scenario")
+export ZEV_BDAPI_SCENARIO
+unset ZEV_BDAPI_LOG
+
+echo
+echo "== zevstat status \"ORVIK ZV-4100\" --watch $watch --interval $interval"
+echo "   (the printer follows $scenario)"
+echo
+run "$win64/bin/zevstat.exe" status "ORVIK ZV-4100" --watch "$watch" --interval "$interval"
+echo
+echo "== demo done"
