@@ -11,6 +11,7 @@
 #include "api/get_printer_status.h"
 #include "api/zevcore_host.h"
 #include "foundation/os_version.h"
+#include "support/hex_text.h"
 #include "support/simulator_test_base.h"
 #include "support/test_files.h"
 
@@ -23,17 +24,6 @@ const std::string kPrinterHead = "[printer zv]\nname = ORVIK ZV-4100\nport = LPT
 // "@BDC ST2\r\n" with a short status field.
 const std::vector<uint8_t> kReply = {0x40, 0x42, 0x44, 0x43, 0x20, 0x53, 0x54, 0x32, 0x0D, 0x0A,
                                      0x07, 0x00, 0x01, 0x01, 0x04, 0x02, 0x01, 0x00};
-
-std::string HexOf(const std::vector<uint8_t>& bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text;
-    for (const uint8_t b : bytes) {
-        text += digits[b >> 4];
-        text += digits[b & 15];
-        text += ' ';
-    }
-    return text;
-}
 
 class GetPrinterStatusTest : public SimulatorTestBase {
 protected:
@@ -56,7 +46,7 @@ protected:
 
 TEST_F(GetPrinterStatusTest, FetchesOneReplyIntoGlobalMemoryAndReleasesEverything) {
     WritePrinter("MFG:ORVIK;CMD:BDC;MDL:ZV4100;CLS:PRINTER;",
-                 "channel = 0x10000005 0x0007\n[step zv]\nhex = " + HexOf(kReply) + "\n");
+                 "channel = 0x10000005 0x0007\n[step zv]\nhex = " + HexText(kReply) + "\n");
     LoadCore();
 
     BYTE* status = nullptr;
@@ -96,7 +86,7 @@ TEST_F(GetPrinterStatusTest, TakesTheFirstStatusCandidateWithStatusMode) {
     LoadCore();
     for (const Case& c : cases) {
         ::DeleteFileW(m_log.c_str());
-        WritePrinter("MDL:ZV4100;", c.channels + "[step zv]\nhex = " + HexOf(kReply) + "\n");
+        WritePrinter("MDL:ZV4100;", c.channels + "[step zv]\nhex = " + HexText(kReply) + "\n");
         BYTE* status = nullptr;
         EXPECT_EQ(static_cast<int>(kReply.size()), m_host->PrGetPrinterStatus(kPrinterName.c_str(), &status))
             << c.what;
@@ -108,7 +98,7 @@ TEST_F(GetPrinterStatusTest, TakesTheFirstStatusCandidateWithStatusMode) {
 }
 
 TEST_F(GetPrinterStatusTest, FailuresGiveTheirCodesAndHandNothingOut) {
-    const std::string good = "channel = 0x10000005 0x0007\n[step zv]\nhex = " + HexOf(kReply) + "\n";
+    const std::string good = "channel = 0x10000005 0x0007\n[step zv]\nhex = " + HexText(kReply) + "\n";
     struct Case {
         const char* what;
         std::string printer;
@@ -166,7 +156,7 @@ TEST_F(GetPrinterStatusTest, FailuresGiveTheirCodesAndHandNothingOut) {
 TEST_F(GetPrinterStatusTest, LibraryThatAnswersTheProbeWithTheSize) {
     // Some libraries answer the size probe with the size itself instead of "more data": the reply
     // is still fetched, and the length is never reported without the block.
-    WritePrinter("MDL:ZV4100;", "channel = 0x10000005 0x0007\n[step zv]\nhex = " + HexOf(kReply) +
+    WritePrinter("MDL:ZV4100;", "channel = 0x10000005 0x0007\n[step zv]\nhex = " + HexText(kReply) +
                                     "\n[options]\nprobe = size\n");
     LoadCore();
     BYTE* status = nullptr;
@@ -204,7 +194,7 @@ private:
 };
 
 TEST_F(GetPrinterStatusTest, EveryOneOfTheSevenEntryPointsIsRequired) {
-    WritePrinter("MDL:ZV4100;", "channel = 0x10000005 0x0007\n[step zv]\nhex = " + HexOf(kReply) + "\n");
+    WritePrinter("MDL:ZV4100;", "channel = 0x10000005 0x0007\n[step zv]\nhex = " + HexText(kReply) + "\n");
     const std::wstring stripped = SimulatorWithoutDeviceId(m_driverDir, m_folder);
     ASSERT_FALSE(stripped.empty());
     {

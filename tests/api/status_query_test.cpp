@@ -14,6 +14,7 @@
 #include "foundation/scoped_handle.h"
 #include "foundation/target_registry.h"
 #include "status/status_encoder.h"
+#include "support/hex_text.h"
 #include "support/simulator_test_base.h"
 #include "support/test_files.h"
 
@@ -22,17 +23,6 @@ namespace {
 
 const std::wstring kPrinter = L"ZV api status query";
 constexpr int kUntouched = 77;
-
-std::string HexOf(const std::vector<uint8_t>& bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text;
-    for (const uint8_t b : bytes) {
-        text += digits[b >> 4];
-        text += digits[b & 15];
-        text += ' ';
-    }
-    return text;
-}
 
 // Idle or printing, with the paper-remaining report that makes status 82 (simple status 13).
 std::vector<uint8_t> PaperReply(uint8_t status) {
@@ -50,19 +40,7 @@ std::vector<uint8_t> ErrorReply() {
     return EncodeBinaryStatus(f);
 }
 
-void SetOffline(bool offline) {
-    ScopedPrinter printer;
-    PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    ASSERT_TRUE(::OpenPrinterW(const_cast<wchar_t*>(kPrinter.c_str()), printer.Put(), &access));
-    DWORD needed = 0;
-    ::GetPrinterW(printer.Get(), 2, nullptr, 0, &needed);
-    std::vector<BYTE> buffer(needed);
-    ASSERT_TRUE(::GetPrinterW(printer.Get(), 2, buffer.data(), needed, &needed));
-    auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buffer.data());
-    info->Attributes = offline ? (info->Attributes | PRINTER_ATTRIBUTE_WORK_OFFLINE)
-                               : (info->Attributes & ~PRINTER_ATTRIBUTE_WORK_OFFLINE);
-    ASSERT_TRUE(::SetPrinterW(printer.Get(), 2, buffer.data(), 0)) << ::GetLastError();
-}
+void SetOffline(bool offline) { ASSERT_TRUE(SetPrinterWorkOffline(kPrinter, offline)) << ::GetLastError(); }
 
 struct Outputs {
     int popup = kUntouched;
@@ -143,7 +121,7 @@ protected:
 };
 
 TEST_F(StatusQueryTest, NothingIsTouchedBeforeMonitoring) {
-    WritePrinter("[step q]\nhex = " + HexOf(PaperReply(4)) + "\n");
+    WritePrinter("[step q]\nhex = " + HexText(PaperReply(4)) + "\n");
     Outputs o;
     EXPECT_EQ(ZEV_STATUS_DONE, Query(o, 1));
     EXPECT_EQ(kUntouched, o.popup);
@@ -157,7 +135,7 @@ TEST_F(StatusQueryTest, NothingIsTouchedBeforeMonitoring) {
 TEST_F(StatusQueryTest, ReplyIsClassifiedAndLeftInTheMailbox) {
     const std::vector<uint8_t> idle = PaperReply(4);
     const std::vector<uint8_t> printing = PaperReply(3);
-    WritePrinter("[step q]\ncalls = 1\nhex = " + HexOf(idle) + "\n[step q]\nhex = " + HexOf(printing) + "\n");
+    WritePrinter("[step q]\ncalls = 1\nhex = " + HexText(idle) + "\n[step q]\nhex = " + HexText(printing) + "\n");
     Start(true);
     SetSwitches(1, 1);
     ASSERT_TRUE(CRegKey(HKEY_CURRENT_USER, Target().c_str(), false, KEY_ALL_ACCESS).WriteDword(L"ComStatus", 2));
@@ -223,7 +201,7 @@ TEST_F(StatusQueryTest, FailuresChooseTheirStatusAndMailboxState) {
         {"no channel", false, false, 0, 1, 11, 1},
     };
     // Every read of a reply fails on the channel.
-    WritePrinter("[step q]\nhex = " + HexOf(PaperReply(4)) + "\n", "[inject]\ncall = BDGetStatus\nresult = -5\n");
+    WritePrinter("[step q]\nhex = " + HexText(PaperReply(4)) + "\n", "[inject]\ncall = BDGetStatus\nresult = -5\n");
     for (const Case& c : cases) {
         SetOffline(c.offline);
         Start(c.withChannel);
@@ -245,7 +223,7 @@ TEST_F(StatusQueryTest, ErrorReplyOfTheCommunicationErrorKindTakesTheFailurePath
     // A reply that classifies as a communication error is not stored: the failure status is.
     PrinterFields f;
     f.status = 0x00;
-    WritePrinter("[step q]\nhex = " + HexOf(EncodeBinaryStatus(f)) + "\n");
+    WritePrinter("[step q]\nhex = " + HexText(EncodeBinaryStatus(f)) + "\n");
     Start(true);
     ASSERT_TRUE(CRegKey(HKEY_CURRENT_USER, Target().c_str(), false, KEY_ALL_ACCESS).WriteDword(L"ComStatus", 2));
     Outputs o;
@@ -265,7 +243,7 @@ TEST_F(StatusQueryTest, PopupAndSoundFollowTheNotifySwitches) {
     };
     const Case cases[] = {{1, 1, 1, 1}, {0, 1, 1, 0}, {1, 0, 0, 0}, {0, 0, 0, 0}};
     // Printing replies are never kept quiet as repeats.
-    WritePrinter("[step q]\nhex = " + HexOf(PaperReply(3)) + "\n");
+    WritePrinter("[step q]\nhex = " + HexText(PaperReply(3)) + "\n");
     Start(true);
     for (const Case& c : cases) {
         SetSwitches(c.sound, c.popup);
@@ -283,8 +261,8 @@ TEST_F(StatusQueryTest, PopupAndSoundFollowTheNotifySwitches) {
 }
 
 TEST_F(StatusQueryTest, RepeatedPaperNoticePopsUpOnlyOnce) {
-    WritePrinter("[step q]\ncalls = 2\nhex = " + HexOf(PaperReply(4)) + "\n[step q]\ncalls = 1\nhex = " +
-                 HexOf(ErrorReply()) + "\n[step q]\nhex = " + HexOf(PaperReply(4)) + "\n");
+    WritePrinter("[step q]\ncalls = 2\nhex = " + HexText(PaperReply(4)) + "\n[step q]\ncalls = 1\nhex = " +
+                 HexText(ErrorReply()) + "\n[step q]\nhex = " + HexText(PaperReply(4)) + "\n");
     Start(true);
     SetSwitches(1, 1);
     const int expected[] = {1, 0, -1, 1};  // -1: another status in between, whatever its switch

@@ -166,19 +166,7 @@ TEST(CheckPrinterOffline, FollowsTheSpoolersWorkOfflineAttribute) {
     const std::wstring name = L"ZV status offline test";
     ASSERT_TRUE(test::AddSamplePrinter(name, test::SampleFourInk()));
 
-    const auto setOffline = [&](bool offline) {
-        ScopedPrinter printer;
-        PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
-        ASSERT_TRUE(::OpenPrinterW(const_cast<wchar_t*>(name.c_str()), printer.Put(), &access));
-        DWORD needed = 0;
-        ::GetPrinterW(printer.Get(), 2, nullptr, 0, &needed);
-        std::vector<BYTE> buffer(needed);
-        ASSERT_TRUE(::GetPrinterW(printer.Get(), 2, buffer.data(), needed, &needed));
-        auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buffer.data());
-        info->Attributes = offline ? (info->Attributes | PRINTER_ATTRIBUTE_WORK_OFFLINE)
-                                   : (info->Attributes & ~PRINTER_ATTRIBUTE_WORK_OFFLINE);
-        ASSERT_TRUE(::SetPrinterW(printer.Get(), 2, buffer.data(), 0)) << ::GetLastError();
-    };
+    const auto setOffline = [&](bool offline) { ASSERT_TRUE(test::SetPrinterWorkOffline(name, offline)); };
 
     setOffline(false);
     EXPECT_EQ(CStatusObjectFactory::CheckPrinterOffline(name.c_str()), 0);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <vector>
 
 namespace zev::test {
 
@@ -153,6 +154,25 @@ std::string NarrowForMessage(const std::wstring& text) {
                               nullptr);
     }
     return out;
+}
+
+bool SetPrinterWorkOffline(const std::wstring& printerName, bool offline) {
+    ScopedPrinter printer;
+    PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (!::OpenPrinterW(const_cast<wchar_t*>(printerName.c_str()), printer.Put(), &access)) return false;
+    DWORD needed = 0;
+    ::GetPrinterW(printer.Get(), 2, nullptr, 0, &needed);
+    if (needed < sizeof(PRINTER_INFO_2W)) return false;
+    std::vector<BYTE> buffer(needed);
+    if (!::GetPrinterW(printer.Get(), 2, buffer.data(), needed, &needed)) return false;
+    auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buffer.data());
+    info->pSecurityDescriptor = nullptr;  // left as it is
+    if (offline) {
+        info->Attributes |= PRINTER_ATTRIBUTE_WORK_OFFLINE;
+    } else {
+        info->Attributes &= ~static_cast<DWORD>(PRINTER_ATTRIBUTE_WORK_OFFLINE);
+    }
+    return ::SetPrinterW(printer.Get(), 2, buffer.data(), 0) != FALSE;
 }
 
 }  // namespace zev::test

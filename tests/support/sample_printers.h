@@ -81,6 +81,8 @@ bool AddSamplePrinter(const std::wstring& printerName, const SamplePrinter& mode
                       const std::wstring& portName = std::wstring());
 // Deletes a printer added with AddSamplePrinter; true when it is gone afterwards.
 bool DeleteSamplePrinter(const std::wstring& printerName);
+// Sets or clears the spooler's work-offline attribute of a printer; true when it was set.
+bool SetPrinterWorkOffline(const std::wstring& printerName, bool offline);
 
 // UTF-8 form of a wide text, for assertion messages.
 std::string NarrowForMessage(const std::wstring& text);

@@ -55,27 +55,6 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-// Marks the printer as working offline in the spooler, or back online.
-bool SetWorkOffline(const wchar_t* printer, bool offline) {
-    HANDLE h = nullptr;
-    PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    if (!::OpenPrinterW(const_cast<wchar_t*>(printer), &h, &access) || h == nullptr) return false;
-    zev::ScopedPrinter owner(h);
-    DWORD needed = 0;
-    ::GetPrinterW(h, 2, nullptr, 0, &needed);
-    if (needed < sizeof(PRINTER_INFO_2W)) return false;
-    std::vector<BYTE> buffer(needed);
-    if (!::GetPrinterW(h, 2, buffer.data(), needed, &needed)) return false;
-    auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buffer.data());
-    info->pSecurityDescriptor = nullptr;
-    if (offline) {
-        info->Attributes |= PRINTER_ATTRIBUTE_WORK_OFFLINE;
-    } else {
-        info->Attributes &= ~static_cast<DWORD>(PRINTER_ATTRIBUTE_WORK_OFFLINE);
-    }
-    return ::SetPrinterW(h, 2, buffer.data(), 0) != FALSE;
-}
-
 // The printer's section of a scenario: the four-ink model on a local status channel.
 std::string PrinterSection() {
     return std::string("[printer p]\nname = ") + kPrinterUtf8 +
@@ -104,7 +83,7 @@ protected:
     }
 
     void TearDown() override {
-        SetWorkOffline(kPrinter, false);
+        zev::test::SetPrinterWorkOffline(kPrinter, false);
         wchar_t key[zev::kMaxText] = {};
         while (zev::FindTargetKey(kPrinter, false, key, zev::kMaxText) == 0) {
             if (zev::RemoveTargetKey(key) != 0) break;
@@ -196,7 +175,7 @@ TEST_F(ZevstatStatus, FailedReplyShowsCommunicationErrorOrOffline) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offline ? "offline" : "online");
         WriteScenario(PrinterSection() + "[step p]\nresult = -5\n");
-        ASSERT_TRUE(SetWorkOffline(kPrinter, c.offline));
+        ASSERT_TRUE(zev::test::SetPrinterWorkOffline(kPrinter, c.offline));
         const ToolRun run = Status(L"--json");
         ASSERT_EQ(run.exitCode, 0u) << run.err << run.out;
         EXPECT_EQ(Value(run.out, "statusNo"), c.statusNo) << run.out;
