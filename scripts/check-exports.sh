@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Checks that zevcore.dll of each Windows build exports exactly the functions that the public
+# Checks that the public header compiles as C for both targets and that zevcore.dll of each
+# Windows build exports exactly the functions that the public
 # header declares, under their plain names.
 #   scripts/check-exports.sh [BUILD_ROOT]   (default: build/)
 set -euo pipefail
@@ -16,6 +17,17 @@ if [ -z "$declared" ]; then
 fi
 
 status=0
+# The header serves C drivers as well: it must compile as C for both targets.
+probe=$(mktemp -d)
+printf '#include "zevcore.h"\nint zev_probe(void) { return (int)sizeof(ZEV_JOB_DESCRIPTOR); }\n' >"$probe/probe.c"
+for cc in x86_64-w64-mingw32-gcc i686-w64-mingw32-gcc; do
+  if ! "$cc" -std=c11 -Wall -Wextra -pedantic -Werror -I"$root/include" -c "$probe/probe.c" -o "$probe/probe.o"; then
+    echo "check-exports: include/zevcore.h does not compile as C with $cc" >&2
+    status=1
+  fi
+done
+rm -rf "$probe"
+
 for build in win64 win32; do
   dll="$out/$build/bin/zevcore.dll"
   if [ ! -f "$dll" ]; then
