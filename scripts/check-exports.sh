@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Checks that the public header compiles as C for both targets and that zevcore.dll of each
-# Windows build exports exactly the functions that the public
-# header declares, under their plain names.
+# Windows build exports exactly the functions the header declares, under their plain names.
 #   scripts/check-exports.sh [BUILD_ROOT]   (default: build/)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
