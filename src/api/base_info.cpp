@@ -13,7 +13,6 @@ namespace zev {
 
 namespace {
 
-bool IsEmpty(const wchar_t* text) { return text == nullptr || text[0] == L'\0'; }
 
 // Copies a name that may be null (then empty); false when it does not fit.
 template <size_t N>
@@ -51,7 +50,7 @@ int CBaseInfo::SetPrinterInformation(const wchar_t* printerName, const wchar_t* 
     if (created != nullptr) *created = false;
     m_nEnable = kPrnInfoUnusable;
     // A network printer may be known by its port alone; driver and model are always needed.
-    if (IsEmpty(driverName) || IsEmpty(modelId) || (IsEmpty(printerName) && IsEmpty(portName))) {
+    if (IsEmptyText(driverName) || IsEmptyText(modelId) || (IsEmptyText(printerName) && IsEmptyText(portName))) {
         trace.Printf(L"ERROR : DriverName/ModelID or PrinterName/PortName is NULL\n");
         return kPrnInfoUnusable;
     }

@@ -45,18 +45,6 @@ bool MinorMatches(int32_t rule, uint32_t minor) {
     return static_cast<uint32_t>(rule) == minor;
 }
 
-bool FolderExists(const std::wstring& folder) {
-    const DWORD attributes = ::GetFileAttributesW(folder.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-std::wstring SystemFolder() {
-    wchar_t folder[kMaxText] = {};
-    const UINT len = ::GetSystemDirectoryW(folder, kMaxText);
-    if (len == 0 || len >= kMaxText) return {};
-    return folder;
-}
-
 std::wstring InFolder(const std::wstring& folder, const wchar_t* name) {
     wchar_t full[kMaxText] = {};
     if (folder.empty() || !JoinPath(folder, name, full, kMaxText)) return {};
@@ -94,7 +82,7 @@ std::wstring ResolveBdLibraryPath(BdLibraryPlace place, const wchar_t* fileName,
     const std::wstring install = installFolder != nullptr ? InFolder(installFolder, fileName) : std::wstring();
     if (place == BdLibraryPlace::InstallFolder) return install;
     if (!install.empty() && FileExists(install.c_str())) return install;
-    return InFolder(SystemFolder(), fileName);
+    return SystemFolderFile(fileName);
 }
 
 bool CGetPrinterStatus::SetPrinter(const char* printer) {
@@ -172,7 +160,7 @@ int CGetPrinterStatus::LoadBdapi(ScopedLibrary& out) {
     if (GetZevDrvRegData(L"InstallPath", installFolder) == 1) {
         while (!installFolder.empty() && installFolder.back() == L'\\') installFolder.pop_back();
         installFolder += L'\\';
-        if (!IsFullPath(installFolder.c_str()) || !FolderExists(installFolder)) installFolder.clear();
+        if (!IsFullPath(installFolder.c_str()) || !FolderExists(installFolder.c_str())) installFolder.clear();
     }
     const std::wstring path = ResolveBdLibraryPath(place, fileName.c_str(), installFolder.c_str());
     trace.Printf(L"library %s", path.c_str());

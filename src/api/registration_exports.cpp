@@ -13,7 +13,6 @@ namespace {
 // Switches of a registration copied from the model's section of the profile (0 when absent).
 constexpr const wchar_t* kProfileSwitches[] = {zev::kSoundNotifyEnable, zev::kTrayIconEnable, zev::kTrayIconSelected};
 
-bool IsEmpty(const wchar_t* text) { return text == nullptr || text[0] == L'\0'; }
 
 }  // namespace
 
@@ -23,9 +22,9 @@ extern "C" int ZEVAPI PrSetRegDefaultValue(LPCWSTR printerName, LPCWSTR driverNa
     CoreState& core = Core();
     CTraceScope trace(L"PrSetRegDefaultValue");
     wchar_t profile[kMaxText] = {};
-    if (!IsEmpty(datFile)) {
+    if (!IsEmptyText(datFile)) {
         if (!CopyFixed(profile, datFile)) return ZEV_FAILED;
-    } else if (!IsEmpty(modelId) && !IsEmpty(driverName)) {
+    } else if (!IsEmptyText(modelId) && !IsEmptyText(driverName)) {
         GetProfilePath(profile, kMaxText, driverName, modelId, printerName);
     }
 
@@ -35,9 +34,9 @@ extern "C" int ZEVAPI PrSetRegDefaultValue(LPCWSTR printerName, LPCWSTR driverNa
                                             CBaseInfo::TargetMode::kFindOnly) < 0) {
         return ZEV_FAILED;
     }
-    const bool network = IsEmpty(printerName);
+    const bool network = IsEmptyText(printerName);
     const wchar_t* name = network ? portName : printerName;
-    if (IsEmpty(name)) {
+    if (IsEmptyText(name)) {
         trace.Printf(L"ERROR : PrinterName/PortName is NULL\n");
         return ZEV_FAILED;
     }

@@ -20,16 +20,6 @@ HMODULE LoadByFullPath(const std::wstring& path) {
     return ::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
-// Full path of a file in the system folder; empty when it does not fit.
-std::wstring SystemFolderFile(const wchar_t* name) {
-    wchar_t folder[kMaxText] = {};
-    const UINT len = ::GetSystemDirectoryW(folder, kMaxText);
-    if (len == 0 || len >= kMaxText) return {};
-    wchar_t full[kMaxText] = {};
-    if (!JoinPath(folder, name, full, kMaxText)) return {};
-    return full;
-}
-
 }  // namespace
 
 CBdApiBase::CBdApiBase() = default;

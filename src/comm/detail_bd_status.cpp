@@ -16,7 +16,6 @@ namespace zev {
 
 namespace {
 
-bool IsEmpty(const wchar_t* text) { return text == nullptr || text[0] == L'\0'; }
 
 // Copies text into field when it is given; a text that does not fit leaves field as it was.
 bool StoreGiven(wchar_t (&field)[kMaxText], const wchar_t* text) {
@@ -56,8 +55,8 @@ int CDetailBdStatus::CheckPrintingMailbox() const {
 }
 
 int CDetailBdStatus::CheckModelIDFromBDAPI() {
-    const wchar_t* name = IsEmpty(m_szPrinterName) ? m_szPortName : m_szPrinterName;
-    const int kind = IsEmpty(m_szPrinterName) ? kBdKindPort : kBdKindPrinter;
+    const wchar_t* name = IsEmptyText(m_szPrinterName) ? m_szPortName : m_szPrinterName;
+    const int kind = IsEmptyText(m_szPrinterName) ? kBdKindPort : kBdKindPrinter;
     const std::string model = DeviceIdModel(Base().BDGetDeviceID(kind, name));
     if (model.empty()) return -1;
     std::string modelId;

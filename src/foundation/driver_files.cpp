@@ -77,6 +77,21 @@ bool FileExists(const wchar_t* path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+bool FolderExists(const wchar_t* path) {
+    if (path == nullptr || path[0] == L'\0') return false;
+    const DWORD attributes = ::GetFileAttributesW(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::wstring SystemFolderFile(const wchar_t* name) {
+    wchar_t folder[kMaxText] = {};
+    const UINT len = ::GetSystemDirectoryW(folder, kMaxText);
+    if (len == 0 || len >= kMaxText) return {};
+    wchar_t full[kMaxText] = {};
+    if (!JoinPath(folder, name, full, kMaxText)) return {};
+    return full;
+}
+
 std::wstring FolderOf(const std::wstring& path) {
     const size_t slash = path.find_last_of(L"\\/");
     if (slash == std::wstring::npos) return {};

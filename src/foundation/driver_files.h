@@ -30,6 +30,10 @@ bool IsFullPath(const wchar_t* path);
 bool IsPlainFileName(const wchar_t* name);
 // True when path names an existing file (not a folder).
 bool FileExists(const wchar_t* path);
+// True when path names an existing folder.
+bool FolderExists(const wchar_t* path);
+// Full path of a file in the system folder; "" when it does not fit.
+std::wstring SystemFolderFile(const wchar_t* name);
 // Folder part of a path without the trailing separator; "" when there is none.
 std::wstring FolderOf(const std::wstring& path);
 // folder + "\" (unless it ends with one) + name into out[outChars]; false (out empty) when it

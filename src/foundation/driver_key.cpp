@@ -1,17 +1,15 @@
 #include "foundation/driver_key.h"
 
-#include <cwctype>
 #include <string>
 #include <vector>
 
+#include "foundation/driver_files.h"
 #include "foundation/scoped_handle.h"
 #include "foundation/setup_data.h"
 #include "foundation/text_util.h"
 
 namespace zev {
 namespace {
-
-bool IsEmpty(const wchar_t* text) { return text == nullptr || text[0] == L'\0'; }
 
 // Clears out and reports failure, so every reader leaves an empty output when it fails.
 int Fail(wchar_t* out, size_t outChars) {
@@ -26,23 +24,6 @@ int Deliver(wchar_t* out, size_t outChars, const std::wstring& value) {
     return 1;
 }
 
-bool FileExists(const std::wstring& path) {
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-bool FolderExists(const std::wstring& path) {
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-// A drive path ("C:\...") or a UNC path ("\\server\..."); anything else would be resolved
-// against the current folder.
-bool IsFullPath(const std::wstring& path) {
-    if (path.size() >= 3 && std::iswalpha(path[0]) && path[1] == L':' && path[2] == L'\\') return true;
-    return path.size() >= 3 && path[0] == L'\\' && path[1] == L'\\';
-}
-
 // The driver key path of a driver; empty when it does not fit the fixed buffers.
 std::wstring DriverKeyPath(const wchar_t* driverName) {
     std::wstring key = std::wstring(kDriverKeyPrefix) + driverName;
@@ -53,7 +34,7 @@ std::wstring DriverKeyPath(const wchar_t* driverName) {
 // Level-2 information of a printer; empty when the printer cannot be opened or queried.
 std::vector<BYTE> PrinterInfo2(const wchar_t* printerName) {
     std::vector<BYTE> buffer;
-    if (IsEmpty(printerName) || wcsnlen(printerName, kMaxText) >= kMaxText) return buffer;
+    if (IsEmptyText(printerName) || wcsnlen(printerName, kMaxText) >= kMaxText) return buffer;
     ScopedPrinter printer;
     if (!::OpenPrinterW(const_cast<wchar_t*>(printerName), printer.Put(), nullptr)) return buffer;
     DWORD needed = 0;
@@ -82,7 +63,7 @@ constexpr wchar_t kDefaultServiceName[] = L"ZV_00RP2.EXE";
 int GetDriverRegString(wchar_t* out, size_t outChars, const wchar_t* valueName, const wchar_t* driverName,
                        const wchar_t* modelId, const wchar_t* printerName) {
     Fail(out, outChars);
-    if (out == nullptr || IsEmpty(valueName) || IsEmpty(driverName) || IsEmpty(modelId)) return 0;
+    if (out == nullptr || IsEmptyText(valueName) || IsEmptyText(driverName) || IsEmptyText(modelId)) return 0;
     const std::wstring key = DriverKeyPath(driverName);
     if (key.empty()) return 0;
     return Deliver(out, outChars, GetPrivateRegString(key.c_str(), valueName, printerName, driverName));
@@ -96,7 +77,7 @@ int GetInstallPath(wchar_t* out, size_t outChars, const wchar_t* driverName, con
     std::wstring folder(value);
     while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
     folder += L'\\';
-    if (!IsFullPath(folder) || !FolderExists(folder)) return Fail(out, outChars);
+    if (!IsFullPath(folder.c_str()) || !FolderExists(folder.c_str())) return Fail(out, outChars);
     return Deliver(out, outChars, folder);
 }
 
@@ -105,11 +86,11 @@ int GetDriverFilePath(wchar_t* out, size_t outChars, const wchar_t* valueName, c
     wchar_t value[kMaxText];
     if (GetDriverRegString(value, kMaxText, valueName, driverName, modelId, printerName) && FileExists(value))
         return Deliver(out, outChars, value);
-    if (IsEmpty(defaultFile)) return Fail(out, outChars);
+    if (IsEmptyText(defaultFile)) return Fail(out, outChars);
     wchar_t folder[kMaxText];
     if (!GetInstallPath(folder, kMaxText, driverName, modelId, printerName)) return Fail(out, outChars);
     const std::wstring path = std::wstring(folder) + defaultFile;
-    if (!FileExists(path)) return Fail(out, outChars);
+    if (!FileExists(path.c_str())) return Fail(out, outChars);
     return Deliver(out, outChars, path);
 }
 
@@ -151,14 +132,14 @@ int GetServiceExePath(wchar_t* out, size_t outChars, const wchar_t* driverName, 
 int GetProfilePath(wchar_t* out, size_t outChars, const wchar_t* driverName, const wchar_t* modelId,
                    const wchar_t* printerName) {
     if (GetDriverProfileValue(out, outChars, driverName, modelId, printerName)) return 1;
-    if (out == nullptr || IsEmpty(modelId) || (IsEmpty(printerName) && IsEmpty(driverName)))
+    if (out == nullptr || IsEmptyText(modelId) || (IsEmptyText(printerName) && IsEmptyText(driverName)))
         return Fail(out, outChars);
     return Deliver(out, outChars, GetPrivateRegString(kProfileMapKey, modelId, printerName, driverName));
 }
 
 DWORD GetBdApiVersion(const wchar_t* driverName, const wchar_t* printerName) {
     wchar_t driver[kMaxText] = L"";
-    if (!IsEmpty(driverName)) {
+    if (!IsEmptyText(driverName)) {
         if (!CopyFixed(driver, driverName)) return 0;
     } else if (!GetDriverNameOfPrinter(printerName, driver, kMaxText)) {
         return 0;
@@ -189,7 +170,7 @@ int GetDriverNameOfPrinter(const wchar_t* printerName, wchar_t* out, size_t outC
     const std::vector<BYTE> info = PrinterInfo2(printerName);
     if (info.empty()) return 0;
     const auto* pi = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
-    if (IsEmpty(pi->pDriverName)) return 0;
+    if (IsEmptyText(pi->pDriverName)) return 0;
     return Deliver(out, outChars, pi->pDriverName);
 }
 
@@ -201,8 +182,8 @@ int GetPrinterPortAndDriver(const wchar_t* printerName, wchar_t* port, size_t po
     if (info.empty()) return 0;
     const auto* pi = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
     int found = 0;
-    if (port != nullptr && !IsEmpty(pi->pPortName)) found |= Deliver(port, portChars, pi->pPortName);
-    if (driver != nullptr && !IsEmpty(pi->pDriverName)) found |= Deliver(driver, driverChars, pi->pDriverName);
+    if (port != nullptr && !IsEmptyText(pi->pPortName)) found |= Deliver(port, portChars, pi->pPortName);
+    if (driver != nullptr && !IsEmptyText(pi->pDriverName)) found |= Deliver(driver, driverChars, pi->pDriverName);
     return found;
 }
 
@@ -210,7 +191,7 @@ bool IsPrinterUsable(const wchar_t* printerName) {
     const std::vector<BYTE> info = PrinterInfo2(printerName);
     if (info.empty()) return false;
     const auto* pi = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
-    return !IsEmpty(pi->pDriverName) && !IsEmpty(pi->pPrintProcessor);
+    return !IsEmptyText(pi->pDriverName) && !IsEmptyText(pi->pPrintProcessor);
 }
 
 }  // namespace zev

@@ -13,7 +13,6 @@
 namespace zev {
 namespace {
 
-bool IsEmpty(const wchar_t* text) { return text == nullptr || text[0] == L'\0'; }
 
 bool NamesEqual(const wchar_t* a, const wchar_t* b) {
     return ::CompareStringOrdinal(a, -1, b, -1, TRUE) == CSTR_EQUAL;
@@ -85,7 +84,7 @@ int FindTargetKey(const wchar_t* name, bool network, wchar_t* out, size_t outCha
     if (out != nullptr && outChars > 0) out[0] = L'\0';
     CRegKey list(HKEY_CURRENT_USER, ListKey(network));
     if (!list.IsOpen()) return 4;
-    if (IsEmpty(name)) return 1;
+    if (IsEmptyText(name)) return 1;
     wchar_t subkey[kMaxText];
     for (DWORD index = 0; list.EnumKey(index, subkey) && subkey[0] != L'\0'; ++index) {
         CRegKey key(list.Handle(), subkey);
@@ -103,7 +102,7 @@ int CreateTargetKey(const wchar_t* name, bool network, wchar_t* out, size_t outC
     if (out != nullptr && outChars > 0) out[0] = L'\0';
     CRegKey list(HKEY_CURRENT_USER, ListKey(network), true, KEY_ALL_ACCESS);
     if (!list.IsOpen()) return 4;
-    if (IsEmpty(name)) return 2;
+    if (IsEmptyText(name)) return 2;
     // Every target key has the same length: check the output before creating anything, so a
     // registration is never left behind that its caller does not know.
     const size_t keyChars = wcslen(ListKey(network)) + 1 + kSubkeyChars;
@@ -131,7 +130,7 @@ int CreateTargetKey(const wchar_t* name, bool network, wchar_t* out, size_t outC
 
 int CreateMonitoringReg(const wchar_t* printerName, wchar_t* out, size_t outChars) {
     if (out != nullptr && outChars > 0) out[0] = L'\0';
-    if (IsEmpty(printerName) || wcsnlen(printerName, kMaxText) >= kMaxText) return -1;
+    if (IsEmptyText(printerName) || wcsnlen(printerName, kMaxText) >= kMaxText) return -1;
     const size_t keyChars = wcslen(kLocalTargetList) + 1 + kSubkeyChars;
     if (out == nullptr || keyChars >= outChars) return -1;
     CRegKey list(HKEY_CURRENT_USER, kLocalTargetList, true, KEY_ALL_ACCESS);
@@ -171,7 +170,7 @@ int CreateMonitoringReg(const wchar_t* printerName, wchar_t* out, size_t outChar
 }
 
 int RemoveTargetKey(const wchar_t* targetKey) {
-    if (IsEmpty(targetKey)) return -1;  // never the root of the current user
+    if (IsEmptyText(targetKey)) return -1;  // never the root of the current user
     {
         CRegKey key(HKEY_CURRENT_USER, targetKey, false, KEY_ALL_ACCESS);
         if (!key.IsOpen()) return -1;
@@ -181,7 +180,7 @@ int RemoveTargetKey(const wchar_t* targetKey) {
 }
 
 int DeleteKeyTree(const wchar_t* path) {
-    if (IsEmpty(path)) return -1;  // never the root of the current user
+    if (IsEmptyText(path)) return -1;  // never the root of the current user
     return DeleteTreeBelow(HKEY_CURRENT_USER, path) ? 0 : -1;
 }
 
@@ -227,7 +226,7 @@ int RegisterTarget(const wchar_t* printerName, const wchar_t* portName, const wc
 
 int GetOrRegisterTarget(const wchar_t* printerName, const wchar_t* portName, const wchar_t* modelId,
                         bool* network, wchar_t* out, size_t outChars, bool* created) {
-    const bool useNetwork = IsEmpty(printerName) && !IsEmpty(portName);
+    const bool useNetwork = IsEmptyText(printerName) && !IsEmptyText(portName);
     if (network != nullptr) *network = useNetwork;
     if (created != nullptr) *created = false;
     if (FindTargetKey(useNetwork ? portName : printerName, useNetwork, out, outChars) == 0) return 0;
@@ -237,7 +236,7 @@ int GetOrRegisterTarget(const wchar_t* printerName, const wchar_t* portName, con
 }
 
 int SetNotifyDefaults(const wchar_t* targetKey, const wchar_t* section, const wchar_t* profilePath) {
-    if (IsEmpty(targetKey) || IsEmpty(section) || IsEmpty(profilePath)) return 0;
+    if (IsEmptyText(targetKey) || IsEmptyText(section) || IsEmptyText(profilePath)) return 0;
     const std::wstring notifyPath = std::wstring(targetKey) + L'\\' + kNotifySubkey;
     CRegKey notify(HKEY_CURRENT_USER, notifyPath.c_str(), true, KEY_ALL_ACCESS);
     if (!notify.IsOpen()) return 0;
@@ -266,7 +265,7 @@ int SetNotifyDefaults(const wchar_t* targetKey, const wchar_t* section, const wc
 }
 
 int GetTrayIconInfo(const wchar_t* printerName, DWORD* trayIconEnable) {
-    if (IsEmpty(printerName) || trayIconEnable == nullptr) return 0;
+    if (IsEmptyText(printerName) || trayIconEnable == nullptr) return 0;
     CRegKey list(HKEY_CURRENT_USER, kLocalTargetList);
     if (!list.IsOpen()) return 0;
     wchar_t subkey[kMaxText];

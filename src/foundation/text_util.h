@@ -12,6 +12,9 @@ namespace zev {
 // Names, paths and keys live in buffers of this many characters (259 and the terminator).
 constexpr size_t kMaxText = 260;
 
+// True for a null or empty text.
+inline bool IsEmptyText(const wchar_t* text) { return text == nullptr || text[0] == L'\0'; }
+
 // Copies src into dst[capacity]; false (and dst empty) when src is null or does not fit.
 bool CopyFixed(wchar_t* dst, size_t capacity, const wchar_t* src);
 
