@@ -55,6 +55,11 @@ struct File {  // CreateFile results use INVALID_HANDLE_VALUE for failure
     static bool IsValid(HANDLE h) noexcept { return h != nullptr && h != INVALID_HANDLE_VALUE; }
     static void Close(HANDLE h) noexcept { ::CloseHandle(h); }
 };
+struct FindFile {  // FindFirstFile searches
+    static HANDLE Invalid() noexcept { return INVALID_HANDLE_VALUE; }
+    static bool IsValid(HANDLE h) noexcept { return h != nullptr && h != INVALID_HANDLE_VALUE; }
+    static void Close(HANDLE h) noexcept { ::FindClose(h); }
+};
 struct Key {
     static HKEY Invalid() noexcept { return nullptr; }
     static bool IsValid(HKEY k) noexcept { return k != nullptr; }
@@ -94,6 +99,7 @@ struct MemoryDC {
 
 using ScopedHandle = ScopedResource<HANDLE, traits::Handle>;
 using ScopedFile = ScopedResource<HANDLE, traits::File>;
+using ScopedFindFile = ScopedResource<HANDLE, traits::FindFile>;
 using ScopedKey = ScopedResource<HKEY, traits::Key>;
 using ScopedLibrary = ScopedResource<HMODULE, traits::Library>;
 using ScopedMapView = ScopedResource<void*, traits::MapView>;

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,9 +18,8 @@
 namespace zev {
 namespace {
 
-using zev::test::TestBinDir;
-
 using zev::test::ReadAll;
+using zev::test::ScratchFolder;
 
 class FixedOsVersion : public OsVersionSource {
 public:
@@ -34,12 +34,9 @@ private:
 class AddonFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        wchar_t temp[MAX_PATH] = {};
-        ::GetTempPathW(MAX_PATH, temp);
-        static int counter = 0;
-        m_folder = std::wstring(temp) + L"zevaddon_" + std::to_wstring(::GetCurrentProcessId()) + L"_" +
-                   std::to_wstring(++counter);
-        ASSERT_TRUE(::CreateDirectoryW(m_folder.c_str(), nullptr));
+        m_scratch = std::make_unique<ScratchFolder>(L"zevaddon_");
+        ASSERT_TRUE(m_scratch->Created());
+        m_folder = m_scratch->Path();
         m_dataFile = m_folder + L"\\DRIVER.INI";
         m_log = m_folder + L"\\addon.log";
         ::SetEnvironmentVariableW(L"ZEV_ADDON_LOG", m_log.c_str());
@@ -47,25 +44,18 @@ protected:
     void TearDown() override {
         ReleaseDriverAddon();
         ::SetEnvironmentVariableW(L"ZEV_ADDON_LOG", nullptr);
-        for (const auto& f : m_files) ::DeleteFileW(f.c_str());
-        ::DeleteFileW(m_dataFile.c_str());
-        ::DeleteFileW(m_log.c_str());
-        ::RemoveDirectoryW(m_folder.c_str());
+        m_scratch.reset();
     }
 
-    void Copy(const std::wstring& from, const std::wstring& to) {
-        const std::wstring target = m_folder + L"\\" + to;
-        ASSERT_TRUE(::CopyFileW((TestBinDir() + L"\\" + from).c_str(), target.c_str(), FALSE));
-        m_files.push_back(target);
-    }
+    void Copy(const std::wstring& from, const std::wstring& to) { ASSERT_TRUE(m_scratch->CopyFromBin(from, to)); }
     void WriteDataFile(const std::string& lines) {
         std::ofstream(m_dataFile.c_str(), std::ios::binary | std::ios::trunc)
             << "[User Mode Printer Driver Information]\r\nSADatI=DRIVER.DAT\r\n" << lines;
     }
     std::string Log() { return ReadAll(m_log); }
 
+    std::unique_ptr<ScratchFolder> m_scratch;
     std::wstring m_folder, m_dataFile, m_log;
-    std::vector<std::wstring> m_files;
 };
 
 TEST_F(AddonFolder, LocatesTheAddonInTheDriverFolder) {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,22 +19,18 @@
 namespace zev {
 namespace {
 
-using zev::test::TestBinDir;
-
 using zev::test::FileExists;
 using zev::test::ReadAll;
+using zev::test::ScratchFolder;
 
 // An install folder with a copy of a module library stand-in, a data file and a log of the
 // stand-in's calls.
 class ModuleLibraryFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        wchar_t temp[MAX_PATH] = {};
-        ::GetTempPathW(MAX_PATH, temp);
-        static int counter = 0;
-        m_folder = std::wstring(temp) + L"zevlmw_" + std::to_wstring(::GetCurrentProcessId()) + L"_" +
-                   std::to_wstring(++counter);
-        ASSERT_TRUE(::CreateDirectoryW(m_folder.c_str(), nullptr));
+        m_scratch = std::make_unique<ScratchFolder>(L"zevlmw_");
+        ASSERT_TRUE(m_scratch->Created());
+        m_folder = m_scratch->Path();
         m_install = m_folder + L"\\";
         m_dataFile = m_folder + L"\\DRIVER.INI";
         m_log = m_folder + L"\\lmw.log";
@@ -46,22 +43,11 @@ protected:
     void TearDown() override {
         ::SetEnvironmentVariableW(L"ZEV_LMW_LOG", nullptr);
         ::SetEnvironmentVariableW(L"ZEV_LMW_FAIL", nullptr);
-        for (const auto& f : m_files) ::DeleteFileW(f.c_str());
-        ::DeleteFileW(m_dataFile.c_str());
-        ::DeleteFileW(m_log.c_str());
-        ::RemoveDirectoryW(m_folder.c_str());
+        m_scratch.reset();
     }
 
-    void Copy(const std::wstring& from, const std::wstring& to) {
-        const std::wstring target = m_folder + L"\\" + to;
-        ASSERT_TRUE(::CopyFileW((TestBinDir() + L"\\" + from).c_str(), target.c_str(), FALSE));
-        m_files.push_back(target);
-    }
-    void Touch(const std::wstring& name) {
-        const std::wstring path = m_folder + L"\\" + name;
-        std::ofstream(path.c_str(), std::ios::binary) << "MZ";
-        m_files.push_back(path);
-    }
+    void Copy(const std::wstring& from, const std::wstring& to) { ASSERT_TRUE(m_scratch->CopyFromBin(from, to)); }
+    void Touch(const std::wstring& name) { std::ofstream(m_scratch->File(name).c_str(), std::ios::binary) << "MZ"; }
     void WriteDataFile(const std::string& lines) {
         std::ofstream(m_dataFile.c_str(), std::ios::binary | std::ios::trunc)
             << "[User Mode Printer Driver Information]\r\nSADatI=DRIVER.DAT\r\n" << lines;
@@ -75,8 +61,8 @@ protected:
     std::string Log() { return ReadAll(m_log); }
     bool LibraryLoaded(const wchar_t* name) { return ::GetModuleHandleW((m_folder + L"\\" + name).c_str()) != nullptr; }
 
+    std::unique_ptr<ScratchFolder> m_scratch;
     std::wstring m_folder, m_install, m_dataFile, m_log;
-    std::vector<std::wstring> m_files;
 };
 
 TEST_F(ModuleLibraryFolder, AnswersTheResourceModuleAndReleasesTheLibrary) {

@@ -44,4 +44,28 @@ std::wstring TestBinDir() {
     return program.substr(0, program.find_last_of(L'\\'));
 }
 
+ScratchFolder::ScratchFolder(const wchar_t* prefix) {
+    static LONG counter = 0;
+    m_path = TempPath((std::wstring(prefix) + std::to_wstring(::GetCurrentProcessId()) + L"_" +
+                       std::to_wstring(::InterlockedIncrement(&counter)))
+                          .c_str());
+    m_created = ::CreateDirectoryW(m_path.c_str(), nullptr) != FALSE;
+}
+
+ScratchFolder::~ScratchFolder() {
+    if (!m_created) return;
+    WIN32_FIND_DATAW found;
+    const ScopedFindFile search(::FindFirstFileW(File(L"*").c_str(), &found));
+    if (search) {
+        do {
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) ::DeleteFileW(File(found.cFileName).c_str());
+        } while (::FindNextFileW(search.Get(), &found));
+    }
+    ::RemoveDirectoryW(m_path.c_str());
+}
+
+bool ScratchFolder::CopyFromBin(const std::wstring& binFile, const std::wstring& name) const {
+    return ::CopyFileW((TestBinDir() + L"\\" + binFile).c_str(), File(name).c_str(), FALSE) != FALSE;
+}
+
 }  // namespace zev::test

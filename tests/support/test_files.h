@@ -16,4 +16,25 @@ std::wstring TempPath(const wchar_t* name);
 // The folder of the running test program (the build's bin folder), without a trailing "\".
 std::wstring TestBinDir();
 
+// A folder of the test's own in the temporary folder (prefix + process id + a counter). When the
+// object goes, the files directly in it and the folder are deleted.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const wchar_t* prefix);
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    bool Created() const { return m_created; }
+    const std::wstring& Path() const { return m_path; }
+    // Path + "\" + name.
+    std::wstring File(const std::wstring& name) const { return m_path + L"\\" + name; }
+    // Copies a file of the test program's folder into this folder under name.
+    bool CopyFromBin(const std::wstring& binFile, const std::wstring& name) const;
+
+private:
+    std::wstring m_path;
+    bool m_created = false;
+};
+
 }  // namespace zev::test
