@@ -38,18 +38,22 @@ public:
           m_channelId(buffer.dwChannelId),
           m_handle(buffer.hChannel),
           m_remote((buffer.wMode & kBdModeRemote) != 0),
-          m_factory(info.PrinterName(), info.DatFileName(), ReadInkColorNum(info.DatFileName(), info.ModelId())) {}
+          // The profile gives the ink count only: the trouble-shooting choices that a status
+          // object also carries serve the status window, not this query, so none are read.
+          m_factory(info.PrinterName(), std::wstring(), ReadInkColorNum(info.DatFileName(), info.ModelId())) {}
 
     int Run(CBdApi& api);
 
 private:
     int FailureStatus();
-    bool HasMailboxState3() const;
-    void WriteComStatus(DWORD value) const;
-    void StoreReply(const uint8_t* reply, DWORD length) const;
-    void Notify(int32_t category) const {
-        DecideNotification(m_info.PrinterName(), m_info.PortName(), category, m_out.pbPopup, m_out.pbSoundPlay);
+    bool HasMailboxState3();
+    void WriteComStatus(DWORD value);
+    void StoreReply(const uint8_t* reply, DWORD length);
+    void Notify(int32_t category) {
+        DecideNotification(Target(), category, m_out.pbPopup, m_out.pbSoundPlay);
     }
+    // The printer's target key, looked up once per query; null when it has none.
+    const wchar_t* Target();
 
     int m_enableErr;
     const StatusQueryOutputs& m_out;
@@ -58,7 +62,18 @@ private:
     BdHandle m_handle;
     bool m_remote;
     CStatusObjectFactory m_factory;
+    bool m_targetLooked = false;
+    bool m_targetFound = false;
+    wchar_t m_target[kMaxText] = {};
 };
+
+const wchar_t* StatusQuery::Target() {
+    if (!m_targetLooked) {
+        m_targetLooked = true;
+        m_targetFound = FindMailboxKey(m_info.PrinterName(), m_info.PortName(), m_target, kMaxText);
+    }
+    return m_targetFound ? m_target : nullptr;
+}
 
 int StatusQuery::Run(CBdApi& api) {
     CTraceScope trace(L"PrGetStatus");
@@ -138,23 +153,23 @@ int StatusQuery::FailureStatus() {
     return kQueryDone;
 }
 
-bool StatusQuery::HasMailboxState3() const {
-    wchar_t target[kMaxText];
-    if (!FindMailboxKey(m_info.PrinterName(), m_info.PortName(), target, kMaxText)) return false;
+bool StatusQuery::HasMailboxState3() {
+    const wchar_t* target = Target();
+    if (target == nullptr) return false;
     const CRegKey key(HKEY_CURRENT_USER, target);
     return key.IsOpen() && key.ReadDword(kMailboxComStatus, 0) == kMailboxState3;
 }
 
-void StatusQuery::WriteComStatus(DWORD value) const {
-    wchar_t target[kMaxText];
-    if (!FindMailboxKey(m_info.PrinterName(), m_info.PortName(), target, kMaxText)) return;
+void StatusQuery::WriteComStatus(DWORD value) {
+    const wchar_t* target = Target();
+    if (target == nullptr) return;
     CRegKey key(HKEY_CURRENT_USER, target, false, KEY_SET_VALUE);
     if (key.IsOpen()) key.WriteDword(kMailboxComStatus, value);
 }
 
-void StatusQuery::StoreReply(const uint8_t* reply, DWORD length) const {
-    wchar_t target[kMaxText];
-    if (!FindMailboxKey(m_info.PrinterName(), m_info.PortName(), target, kMaxText)) return;
+void StatusQuery::StoreReply(const uint8_t* reply, DWORD length) {
+    const wchar_t* target = Target();
+    if (target == nullptr) return;
     // "ComStatus" announces a new reply only once the reply itself is in place.
     if (!WriteMailboxStatus(target, reply, length, m_channelId)) return;
     CRegKey key(HKEY_CURRENT_USER, target, false, KEY_SET_VALUE);
@@ -163,13 +178,11 @@ void StatusQuery::StoreReply(const uint8_t* reply, DWORD length) const {
 
 }  // namespace
 
-void DecideNotification(const wchar_t* printerName, const wchar_t* portName, int32_t category, int* popup,
-                        int* sound) {
+void DecideNotification(const wchar_t* targetKey, int32_t category, int* popup, int* sound) {
     Put(popup, 0);
     Put(sound, 0);
-    wchar_t target[kMaxText];
-    if (!FindMailboxKey(printerName, portName, target, kMaxText)) return;
-    const CRegKey key(HKEY_CURRENT_USER, target);
+    if (IsEmptyText(targetKey)) return;
+    const CRegKey key(HKEY_CURRENT_USER, targetKey);
     if (!key.IsOpen()) return;
     const CRegKey notify(key.Handle(), kNotifySubkey);
     if (!notify.IsOpen()) return;

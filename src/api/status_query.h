@@ -60,11 +60,10 @@ struct StatusQueryOutputs {
 // The query on the core state's monitor buffer and printer identity (see PrGetStatus).
 int QueryMonitoredStatus(int enableGetStatusErr, const StatusQueryOutputs& out);
 
-// The notification decision for a notify category of a printer (by printer name, or by port name
-// in the network list when the printer name is empty): *popup from the registration's
-// Notify\<category as three digits>, *sound from its SoundNotifyEnable, and only with *popup.
-// Both 0 when the registration or its Notify key cannot be opened.
-void DecideNotification(const wchar_t* printerName, const wchar_t* portName, int32_t category, int* popup,
-                        int* sound);
+// The notification decision for a notify category of a printer whose target key (from
+// HKEY_CURRENT_USER) is given: *popup from the registration's Notify\<category as three digits>,
+// *sound from its SoundNotifyEnable, and only with *popup. Both 0 when there is no key or the
+// registration or its Notify key cannot be opened.
+void DecideNotification(const wchar_t* targetKey, int32_t category, int* popup, int* sound);
 
 }  // namespace zev
