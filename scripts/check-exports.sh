@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks that the public header compiles as C for both targets and that zevcore.dll of each
+# Checks that the public headers compile as C for both targets and that zevcore.dll of each
 # Windows build exports exactly the functions the header declares, under their plain names.
 #   scripts/check-exports.sh [BUILD_ROOT]   (default: build/)
 set -euo pipefail
@@ -18,10 +18,10 @@ fi
 status=0
 # The header serves C drivers as well: it must compile as C for both targets.
 probe=$(mktemp -d)
-printf '#include "zevcore.h"\nint zev_probe(void) { return (int)sizeof(ZEV_JOB_DESCRIPTOR); }\n' >"$probe/probe.c"
+printf '#include "zevcore.h"\n#include "zevcontrols.h"\nint zev_probe(void) { return (int)sizeof(ZEV_JOB_DESCRIPTOR) + (int)sizeof(ZEV_INKMETER_RECORD); }\n' >"$probe/probe.c"
 for cc in x86_64-w64-mingw32-gcc i686-w64-mingw32-gcc; do
   if ! "$cc" -std=c11 -Wall -Wextra -pedantic -Werror -I"$root/include" -c "$probe/probe.c" -o "$probe/probe.o"; then
-    echo "check-exports: include/zevcore.h does not compile as C with $cc" >&2
+    echo "check-exports: include/zevcore.h or include/zevcontrols.h does not compile as C with $cc" >&2
     status=1
   fi
 done
