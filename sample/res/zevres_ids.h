@@ -25,6 +25,7 @@
 #define IDS_MENU_HEAD_CLEANING    921
 #define IDS_MENU_DRIVER_UPDATE    925
 #define IDS_MENU_ORDER_INK        930
+#define IDS_MENU_PRINT_JOBS       950
 
 /* Notification items the preferences offer: how many (decimal text), then their names. */
 #define IDS_NOTIFY_ITEM_COUNT     1000
@@ -59,5 +60,14 @@
 /* Bitmaps of the bitmap module. */
 #define IDB_ENTRY_PRINTER         500
 #define IDB_ENTRY_PRINTER_READY   501
+
+/* Tray agent (zevtray): the notification-area icons (TrayIconSelected picks one of the three),
+   its popup menu with the status window (first item, replaced by the printer name) and the
+   monitoring preferences. The extension items take their texts from the strings and their
+   pictures from the bitmaps with the IDs of IDS_MENU_* above. */
+#define IDI_TRAY_FIRST            700  /* 700 .. 702 */
+#define IDM_TRAY                  801
+#define IDM_TRAY_STATUS           900
+#define IDM_TRAY_PREFERENCES      901
 
 #endif

@@ -135,7 +135,8 @@ TEST(SampleData, EveryFileTheDataNamesIsPartOfThePackage) {
     };
     const std::wstring dir = SamplePackageDir();
     std::vector<std::wstring> named;
-    const std::regex driverDirFile(R"re(DRIVERDIR\+"\\([^" ]+))re");
+    // A shell item of the tray menu ends its program at "|".
+    const std::regex driverDirFile(R"re(DRIVERDIR\+"\\([^" |]+))re");
     for (const SamplePrinter& p : {SampleFourInk(), SampleSixInk()}) {
         const std::string text = ReadWholeFile(dir + L"\\" + p.setupDataFile);
         ASSERT_FALSE(text.empty()) << N(p.setupDataFile);
