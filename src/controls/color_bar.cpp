@@ -1,0 +1,100 @@
+#include "controls/color_bar.h"
+
+#include "foundation/gdi_owners.h"
+
+namespace zev {
+
+namespace {
+
+colorbar::Rect ClientOf(HWND hwnd) {
+    RECT rc{};
+    ::GetClientRect(hwnd, &rc);
+    return colorbar::Rect{rc.left, rc.top, rc.right, rc.bottom};
+}
+
+void Fill(HDC dc, const colorbar::Rect& r, COLORREF colour) {
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    const RECT rc{r.left, r.top, r.right, r.bottom};
+    ScopedBrush brush(::CreateSolidBrush(colour));
+    ::FillRect(dc, &rc, brush.Get());
+}
+
+}  // namespace
+
+CColorBar::CColorBar(int orientation) noexcept
+    : m_orientation(orientation), m_barColor(::GetSysColor(COLOR_WINDOWTEXT)), m_bkColor(::GetSysColor(COLOR_WINDOW)) {}
+
+bool CColorBar::Attach(HWND control) noexcept {
+    if (!m_subclass.Attach(control, this, Proc)) return false;
+    m_client = ClientOf(control);
+    Layout(true);
+    return true;
+}
+
+void CColorBar::SetRange(int minimum, int maximum, bool redraw) noexcept {
+    m_minimum = minimum;
+    m_maximum = maximum;
+    Layout(redraw);
+}
+
+void CColorBar::SetPos(int value, bool redraw) noexcept {
+    m_value = value;
+    Layout(redraw);
+}
+
+void CColorBar::SetBarColor(COLORREF colour, bool redraw) noexcept {
+    m_barColor = colour;
+    Layout(redraw);
+}
+
+void CColorBar::SetBkColor(COLORREF colour, bool redraw) noexcept {
+    m_bkColor = colour;
+    Layout(redraw);
+}
+
+void CColorBar::Layout(bool redraw) noexcept {
+    m_layout = colorbar::ComputeLayout(m_orientation, m_client, m_value, m_minimum, m_maximum);
+    if (redraw && Window()) ::InvalidateRect(Window(), nullptr, FALSE);
+}
+
+void CColorBar::Paint(HDC dc) noexcept {
+    const colorbar::Rect client = ClientOf(Window());
+    if (!(client == m_client)) {
+        m_client = client;
+        Layout(false);
+    }
+    if (m_layout.empty) {
+        Fill(dc, m_client, m_bkColor);
+        return;
+    }
+    Fill(dc, m_layout.rest, m_bkColor);
+    Fill(dc, m_layout.bar, m_barColor);
+}
+
+LRESULT CALLBACK CColorBar::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    CColorBar* self = WindowSubclass::OwnerOf<CColorBar>(hwnd);
+    if (!self) return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+    switch (msg) {
+    case WM_SIZE:
+        self->m_client = ClientOf(hwnd);
+        self->Layout(true);
+        break;
+    case WM_PAINT: {
+        ScopedPaint paint(hwnd);
+        // The control paints itself into this DC first; the bar goes over it.
+        self->m_subclass.CallPrevious(hwnd, WM_PAINT, reinterpret_cast<WPARAM>(paint.Get()), 0);
+        self->Paint(paint.Get());
+        return 0;
+    }
+    case WM_NCDESTROY: {
+        const WindowSubclass& subclass = self->m_subclass;
+        self->Detach();
+        return subclass.CallPrevious(hwnd, msg, wParam, lParam);
+    }
+    default:
+        break;
+    }
+    return self->m_subclass.CallPrevious(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace zev

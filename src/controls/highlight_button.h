@@ -1,0 +1,52 @@
+// The highlighted button: an owner-drawn push button of a dialog whose window procedure the view
+// takes over. It is drawn in its own background colour with its own caption and font; the dialog
+// hands it its WM_DRAWITEM requests (OnDrawItem). Release gives the button its own procedure back
+// while the dialog lives on.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "controls/window_subclass.h"
+#include "foundation/gdi_owners.h"
+
+namespace zev {
+
+class CHighlightButton {
+public:
+    CHighlightButton() noexcept = default;
+    ~CHighlightButton() { Release(); }
+    CHighlightButton(const CHighlightButton&) = delete;
+    CHighlightButton& operator=(const CHighlightButton&) = delete;
+
+    bool Attach(HWND button) noexcept { return m_subclass.Attach(button, this, Proc); }
+    void Release() noexcept { m_subclass.Detach(); }
+    HWND Window() const noexcept { return m_subclass.Window(); }
+
+    void SetBackground(COLORREF colour) noexcept { m_background.Reset(::CreateSolidBrush(colour)); }
+    void SetMargin(int pixels) noexcept { m_margin = pixels; }
+    void SetCaption(std::wstring text) { m_caption = std::move(text); }
+    void SetWeight(int weight) noexcept { m_weight = weight; }
+    // Creates the button's font once (point size 9, "MS Sans Serif", the weight set) and gives
+    // it to the button.
+    void CreateButtonFont() noexcept;
+    HFONT Font() const noexcept { return m_font.Get(); }
+
+    // Draws the item when it is this button's; false for another control.
+    bool OnDrawItem(const DRAWITEMSTRUCT& item) noexcept;
+
+private:
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+    WindowSubclass m_subclass;
+    ScopedBrush m_background;
+    int m_margin = 0;
+    std::wstring m_caption;
+    ScopedFont m_font;
+    int m_weight = FW_NORMAL;
+    int m_pointSize = 9;
+    const wchar_t* m_faceName = L"MS Sans Serif";
+};
+
+}  // namespace zev

@@ -1,0 +1,83 @@
+// The highlighted button in a real dialog: its colour, frame and caption, and its own procedure
+// back on release while the dialog lives on.
+#include "controls/highlight_button.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "widgets_dialog.h"
+
+namespace zev {
+namespace {
+
+constexpr COLORREF kHighlight = RGB(255, 204, 0);
+
+TEST(HighlightButton, DrawsItsColourFrameAndCaption) {
+    test::WidgetsDialog dialog;
+    ASSERT_NE(dialog.Dialog(), nullptr);
+    dialog.Size(IDC_HIGHLIGHT, 120, 30);
+    CHighlightButton button;
+    dialog.Ui().Run([&] {
+        ASSERT_TRUE(button.Attach(dialog.Item(IDC_HIGHLIGHT)));
+        button.SetBackground(kHighlight);
+        button.SetCaption(L"Where to buy");
+        button.SetWeight(FW_BOLD);
+        button.CreateButtonFont();
+    });
+    test::WidgetsDialog::s_button = &button;
+    ASSERT_NE(button.Font(), nullptr);
+    LOGFONTW font{};
+    ::GetObjectW(button.Font(), sizeof(font), &font);
+    EXPECT_EQ(font.lfWeight, FW_BOLD);
+    EXPECT_STREQ(font.lfFaceName, L"MS Sans Serif");
+    EXPECT_EQ(reinterpret_cast<HFONT>(::SendMessageW(dialog.Item(IDC_HIGHLIGHT), WM_GETFONT, 0, 0)), button.Font());
+
+    const test::Image img = dialog.Capture(IDC_HIGHLIGHT);
+    ASSERT_EQ(img.width, 120);
+    // Inside the frames (the focused button's shadow frame ends 2 pixels short at the right and
+    // bottom) the background, the dotted focus rectangle 4 pixels in, the caption in the button
+    // text colour in the middle.
+    EXPECT_TRUE(img.All(kHighlight, RECT{2, 2, 117, 4}));
+    EXPECT_TRUE(img.All(kHighlight, RECT{2, 2, 4, 27}));
+    EXPECT_GT(112 - img.Count(kHighlight, RECT{4, 4, 116, 5}), 20);
+    EXPECT_TRUE(img.All(kHighlight, RECT{5, 5, 15, 25}));
+    EXPECT_GT(img.Count(::GetSysColor(COLOR_BTNTEXT), RECT{20, 8, 100, 24}), 20);
+    // The dialog's only button has the focus: dark shadow around the whole rectangle and inside
+    // its right and bottom edges, highlight one pixel in at the top left.
+    const COLORREF dark = ::GetSysColor(COLOR_3DDKSHADOW);
+    EXPECT_EQ(img.At(0, 0), dark);
+    EXPECT_EQ(img.At(119, 15), dark);
+    EXPECT_EQ(img.At(118, 15), dark);
+    EXPECT_EQ(img.At(60, 29), dark);
+    EXPECT_EQ(img.At(1, 1), ::GetSysColor(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(img.At(117, 15), ::GetSysColor(COLOR_BTNSHADOW));
+    dialog.Ui().Run([&] { button.Release(); });
+}
+
+TEST(HighlightButton, ReleaseGivesTheButtonItsProcedureBackWhileTheDialogLives) {
+    test::WidgetsDialog dialog;
+    HWND control = dialog.Item(IDC_HIGHLIGHT);
+    const LONG_PTR original = ::GetWindowLongPtrW(control, GWLP_WNDPROC);
+    auto button = std::make_unique<CHighlightButton>();
+    dialog.Ui().Run([&] { ASSERT_TRUE(button->Attach(control)); });
+    EXPECT_NE(::GetWindowLongPtrW(control, GWLP_WNDPROC), original);
+    dialog.Ui().Run([&] { button->Release(); });
+    EXPECT_EQ(::GetWindowLongPtrW(control, GWLP_WNDPROC), original);
+    button.reset();
+    // Focus changes reach only the button's own procedure now.
+    dialog.Ui().Run([&] {
+        ::SetFocus(control);
+        ::SetFocus(dialog.Dialog());
+    });
+    // A button destroyed before its view is released: the view's end touches nothing.
+    button = std::make_unique<CHighlightButton>();
+    dialog.Ui().Run([&] {
+        ASSERT_TRUE(button->Attach(control));
+        ::DestroyWindow(control);
+    });
+    EXPECT_EQ(button->Window(), nullptr);
+}
+
+}  // namespace
+}  // namespace zev
