@@ -75,11 +75,10 @@ void FillLevel(HDC dc, const RECT& rc, const State& s, Colours colours) {
     }
 }
 
-bool IsDark(COLORREF c) { return GetRValue(c) + GetGValue(c) * 2 + GetBValue(c) < 384; }
-
-// The percentage in a strip at the bottom of the face, centred on the face; a text wider than a
-// narrow face may run over the tank's sides, within the control.
-void DrawPercent(HDC dc, const RECT& face, const RECT& client, int levelLine, int level, COLORREF fill) {
+// The percentage in a strip at the bottom of the face, centred on the face, in black on a white
+// box that keeps it legible over any fill; a text wider than a narrow face may run over the
+// tank's sides, within the control.
+void DrawPercent(HDC dc, const RECT& face, const RECT& client, int level) {
     const int half = (client.right - client.left) / 2;
     const int centre = (face.left + face.right) / 2;
     RECT strip{centre - half, face.bottom - kTextStrip > face.top ? face.bottom - kTextStrip : face.top,
@@ -88,9 +87,9 @@ void DrawPercent(HDC dc, const RECT& face, const RECT& client, int levelLine, in
     std::swprintf(text, 8, L"%d%%", level);
     ScopedSaveDC saved(dc);
     ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
-    ::SetBkMode(dc, TRANSPARENT);
-    const bool onFill = (strip.top + strip.bottom) / 2 >= levelLine;
-    ::SetTextColor(dc, onFill && IsDark(fill) ? kWhite : kBlack);
+    ::SetBkMode(dc, OPAQUE);
+    ::SetBkColor(dc, kWhite);
+    ::SetTextColor(dc, kBlack);
     ::DrawTextW(dc, text, -1, &strip, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
@@ -165,7 +164,7 @@ void DrawTank(HDC dc, const State& s, const Geometry& g, Colours colours) {
         Line(dc, left - 1, top, left - 1, bottom + 1);
         Line(dc, left - 1, bottom, right - d + 1, bottom);
     }
-    if (level && s.percentText) DrawPercent(dc, front, ToRect(g.client), line, *level, MeterColour(s, colours));
+    if (level && s.percentText) DrawPercent(dc, front, ToRect(g.client), *level);
     DrawMark(dc, s, front);
 }
 
@@ -179,7 +178,7 @@ void DrawCartridge(HDC dc, const State& s, const Geometry& g, Colours colours) {
     Fill(dc, RECT{body.left, line, body.right, body.bottom}, MeterColour(s, colours));
     ScopedBrush outline(::CreateSolidBrush(::GetSysColor(COLOR_3DDKSHADOW)));
     ::FrameRect(dc, &body, outline.Get());
-    if (level && s.percentText) DrawPercent(dc, body, ToRect(g.client), line, *level, MeterColour(s, colours));
+    if (level && s.percentText) DrawPercent(dc, body, ToRect(g.client), *level);
     DrawMark(dc, s, body);
 }
 
