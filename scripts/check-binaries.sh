@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks the shipped binaries of both Windows builds: machine type, no runtime DLL imports,
-# ASLR and DEP flags.
+# ASLR and DEP flags; the driver UI resource modules also export nothing.
 set -uo pipefail
 out=${1:-build}
 status=0
@@ -19,6 +19,16 @@ check_pe() {  # FILE MACHINE
 }
 for f in "$out"/win64/bin/*.dll "$out"/win64/bin/*.exe; do [ -e "$f" ] && check_pe "$f" pei-x86-64; done
 for f in "$out"/win32/bin/*.dll "$out"/win32/bin/*.exe; do [ -e "$f" ] && check_pe "$f" pei-i386; done
+# Number of exported functions: the count after "Number in:" (hex).
+export_count() {
+  x86_64-w64-mingw32-objdump -p "$1" | sed -n '/^Number in:/{n;s/^[[:space:]]*Export Address Table[[:space:]]*\([0-9a-fA-F]*\)$/\1/p;q}'
+}
+# The loops above check their machine types and flags.
+for f in "$out/win64/bin/uires64.dll" "$out/win32/bin/uires32.dll"; do
+  if [ ! -f "$f" ]; then echo "missing $f"; status=1; continue; fi
+  n=$(export_count "$f")
+  [ $((16#${n:-0})) -eq 0 ] || { echo "$f: exports $((16#$n)) functions"; status=1; }
+done
 [ -f "$out/win64/bin/zevcore.dll" ] || { echo "missing win64 zevcore.dll"; status=1; }
 [ -f "$out/win32/bin/zevcore.dll" ] || { echo "missing win32 zevcore.dll"; status=1; }
 exit $status
