@@ -49,6 +49,37 @@ TEST_F(AnimPictureTest, TakesItsSizeFromTheBitmapAndDrawsIt) {
     EXPECT_TRUE(img.All(kGreen, RECT{0, 0, 24, 16}));
 }
 
+TEST_F(AnimPictureTest, SameBitmapAgainDoesNotRepaint) {
+    Run([](CAnimPicture& p) { p.SetBitmap(IDB_FRAME_GREEN); });
+    EXPECT_FALSE(Capture().Empty());  // painted, nothing left to paint
+    const auto invalidAfter = [&](WORD id) {
+        return m_dialog.Ui().Call([&] {
+            m_picture->SetBitmap(id);
+            return ::GetUpdateRect(m_control, nullptr, FALSE) != FALSE;
+        });
+    };
+    EXPECT_FALSE(invalidAfter(IDB_FRAME_GREEN));
+    EXPECT_TRUE(invalidAfter(IDB_FRAME_BLUE));
+}
+
+TEST_F(AnimPictureTest, StateIconBlinksOnTheTimer) {
+    Run([](CAnimPicture& p) {
+        p.SetInterval(60000);
+        p.SetSize(16, 16);
+        p.SetBitmap(IDB_FRAME_RED);
+        p.SetStateIcon(IDI_OVERLAY, false);
+    });
+    EXPECT_TRUE(m_picture->TimerRunning());
+    EXPECT_TRUE(Capture().All(kBlue, RECT{0, 0, 16, 16}));
+    Tick(CAnimPicture::kTimerId);  // hidden
+    EXPECT_EQ(Capture().Count(kBlue), 0);
+    Tick(CAnimPicture::kTimerId);  // shown again
+    EXPECT_TRUE(Capture().All(kBlue, RECT{0, 0, 16, 16}));
+    // No state icon: the timer stops.
+    Run([](CAnimPicture& p) { p.SetStateIcon(0, false); });
+    EXPECT_FALSE(m_picture->TimerRunning());
+}
+
 TEST_F(AnimPictureTest, FramesAdvanceOnTimerTwentyOnlyAndStartAgain) {
     const WORD frames[] = {IDB_FRAME_RED, IDB_FRAME_GREEN, IDB_FRAME_BLUE};
     int result = 0;

@@ -33,19 +33,29 @@ TEST(HighlightButton, DrawsItsColourFrameAndCaption) {
     EXPECT_STREQ(font.lfFaceName, L"MS Sans Serif");
     EXPECT_EQ(reinterpret_cast<HFONT>(::SendMessageW(dialog.Item(IDC_HIGHLIGHT), WM_GETFONT, 0, 0)), button.Font());
 
-    const test::Image img = dialog.Capture(IDC_HIGHLIGHT);
+    // Without the focus: the shadow frame short of the right and bottom, the highlight frame
+    // around, dark shadow along the last column and row; the background inside, the caption in
+    // the button text colour in the middle.
+    const COLORREF dark = ::GetSysColor(COLOR_3DDKSHADOW);
+    test::Image img = dialog.Capture(IDC_HIGHLIGHT);
     ASSERT_EQ(img.width, 120);
-    // Inside the frames (the focused button's shadow frame ends 2 pixels short at the right and
-    // bottom) the background, the dotted focus rectangle 4 pixels in, the caption in the button
-    // text colour in the middle.
+    EXPECT_TRUE(img.All(kHighlight, RECT{1, 1, 118, 6}));
+    EXPECT_GT(img.Count(::GetSysColor(COLOR_BTNTEXT), RECT{20, 8, 100, 24}), 20);
+    EXPECT_EQ(img.At(0, 0), ::GetSysColor(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(img.At(60, 0), ::GetSysColor(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(img.At(119, 15), dark);
+    EXPECT_EQ(img.At(60, 29), dark);
+    EXPECT_EQ(img.At(118, 15), ::GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(img.At(60, 28), ::GetSysColor(COLOR_BTNSHADOW));
+
+    // Focused: dark shadow around the whole rectangle and inside its right and bottom edges, the
+    // highlight one pixel in at the top left, the shadow frame 2 short, the dotted focus
+    // rectangle 4 pixels in.
+    dialog.Ui().Run([&] { ::SetFocus(dialog.Item(IDC_HIGHLIGHT)); });
+    img = dialog.Capture(IDC_HIGHLIGHT);
     EXPECT_TRUE(img.All(kHighlight, RECT{2, 2, 117, 4}));
     EXPECT_TRUE(img.All(kHighlight, RECT{2, 2, 4, 27}));
     EXPECT_GT(112 - img.Count(kHighlight, RECT{4, 4, 116, 5}), 20);
-    EXPECT_TRUE(img.All(kHighlight, RECT{5, 5, 15, 25}));
-    EXPECT_GT(img.Count(::GetSysColor(COLOR_BTNTEXT), RECT{20, 8, 100, 24}), 20);
-    // The dialog's only button has the focus: dark shadow around the whole rectangle and inside
-    // its right and bottom edges, highlight one pixel in at the top left.
-    const COLORREF dark = ::GetSysColor(COLOR_3DDKSHADOW);
     EXPECT_EQ(img.At(0, 0), dark);
     EXPECT_EQ(img.At(119, 15), dark);
     EXPECT_EQ(img.At(118, 15), dark);

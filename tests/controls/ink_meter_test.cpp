@@ -36,7 +36,9 @@ INT_PTR CALLBACK MetersProc(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
         g_commandWindow = lParam;
         return TRUE;
     }
-    return msg == WM_INITDIALOG;
+    // WM_INITDIALOG: no focus. A dialog that is never activated is not handed to the X window
+    // manager, whose unmapping would cost each test two seconds under Xvfb.
+    return FALSE;
 }
 
 struct Ops {
@@ -73,7 +75,7 @@ protected:
         m_dialog = m_ui.Call([module] {
             HWND d = ::CreateDialogParamW(module, MAKEINTRESOURCEW(IDD_METERS), nullptr, MetersProc, 0);
             if (d) {
-                ::SetWindowPos(d, HWND_TOP, 20, 20, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+                ::SetWindowPos(d, HWND_TOP, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
             }
             return d;
         });

@@ -17,7 +17,7 @@ public:
     WidgetsDialog() {
         m_dialog = m_ui.Call([] {
             HWND d = ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_WIDGETS), nullptr, Proc, 0);
-            if (d) ::SetWindowPos(d, HWND_TOP, 30, 30, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+            if (d) ::SetWindowPos(d, HWND_TOP, 30, 30, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
             return d;
         });
     }
@@ -42,7 +42,7 @@ private:
             CHighlightButton* button = s_button;
             return button && button->OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         }
-        return msg == WM_INITDIALOG;
+        return FALSE;  // WM_INITDIALOG: no focus, never activated (see ink_meter_test.cpp)
     }
 
     UiThread m_ui;
