@@ -97,10 +97,18 @@ CThreadHooks g_threadHooks;
 
 class CTrackBar {
 public:
-    explicit CTrackBar(HWND hwnd) : m_hwnd(hwnd) { Relayout(); }
+    explicit CTrackBar(HWND hwnd) : m_hwnd(hwnd), m_bHookUser(g_threadHooks.AddUser()) { Relayout(); }
+    // Nothing of the control outlives it: its repeat timer, the mouse capture, and the thread's
+    // hook into this module once the last track bar of the thread is gone.
+    ~CTrackBar() {
+        ::KillTimer(m_hwnd, kTrackBarRepeatTimer);
+        EndDrag();
+        if (m_bHookUser) g_threadHooks.RemoveUser();
+    }
+    CTrackBar(const CTrackBar&) = delete;
+    CTrackBar& operator=(const CTrackBar&) = delete;
 
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam);
-    bool m_bHookUser = false;  // counted among the thread's hook users
 
 private:
     void Relayout();
@@ -116,7 +124,11 @@ private:
     void Paint(HDC dc, const RECT& rc) const;
     void PaintTicks(HDC dc) const;
 
+    // Whether hwnd still has this state after a call that let the parent run (it may destroy us).
+    bool Alive(HWND hwnd) const;
+
     HWND m_hwnd;
+    bool m_bHookUser;  // counted among the thread's hook users
     CTrackBarModel m_model;
     bool m_bFocus = false;
     bool m_bDragging = false;
@@ -132,12 +144,13 @@ void CTrackBar::Relayout() {
     m_model.Layout(rc.right - rc.left, rc.bottom - rc.top);
 }
 
+bool CTrackBar::Alive(HWND hwnd) const { return ::IsWindow(hwnd) && StateOf(hwnd) == this; }
+
 bool CTrackBar::Notify() {
     const HWND hwnd = m_hwnd;
     const TrackScrollNotice notice = m_model.Notice(reinterpret_cast<uintptr_t>(hwnd));
     ::SendMessageW(::GetParent(hwnd), WM_HSCROLL, static_cast<WPARAM>(notice.wParam), static_cast<LPARAM>(notice.lParam));
-    // The parent may have destroyed the control while handling the notice.
-    return ::IsWindow(hwnd) && StateOf(hwnd) == this;
+    return Alive(hwnd);
 }
 
 bool CTrackBar::MoveAndNotify(bool bMoved) {
@@ -176,8 +189,9 @@ void CTrackBar::OnTimer() {
 }
 
 void CTrackBar::OnLButtonDown(int x, int y) {
-    ::SetFocus(m_hwnd);
-    if (!::IsWindow(m_hwnd) || StateOf(m_hwnd) != this) return;
+    const HWND hwnd = m_hwnd;
+    ::SetFocus(hwnd);  // the window losing the focus may end ours
+    if (!Alive(hwnd)) return;
     if (m_model.InThumb(x, y)) {
         m_bDragging = true;
         ::SetCapture(m_hwnd);
@@ -321,18 +335,12 @@ LRESULT CALLBACK TrackBarWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
         auto* state = new (std::nothrow) CTrackBar(hwnd);
         if (!state) return -1;
         ::SetWindowLongPtrW(hwnd, kStateSlot, reinterpret_cast<LONG_PTR>(state));
-        state->m_bHookUser = g_threadHooks.AddUser();
         return 0;
     }
     CTrackBar* state = StateOf(hwnd);
     if (!state) return ::DefWindowProcW(hwnd, msg, wParam, lParam);
     if (msg == WM_DESTROY) {
-        // Nothing of this control may outlive it: its repeat timer, the mouse capture, and
-        // the thread's hook into this module once the last track bar of the thread is gone.
-        ::KillTimer(hwnd, kTrackBarRepeatTimer);
-        if (::GetCapture() == hwnd) ::ReleaseCapture();
         ::SetWindowLongPtrW(hwnd, kStateSlot, 0);
-        if (state->m_bHookUser) g_threadHooks.RemoveUser();
         delete state;
         return 0;
     }
