@@ -26,6 +26,7 @@ struct Notice {
 
 std::vector<Notice> g_notices;
 std::function<void()> g_onNotice;  // runs inside the parent's WM_HSCROLL
+std::function<void()> g_onParentKillFocus;
 
 LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_HSCROLL) {
@@ -33,6 +34,7 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (g_onNotice) g_onNotice();
         return 0;
     }
+    if (msg == WM_KILLFOCUS && g_onParentKillFocus) g_onParentKillFocus();
     return ::DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
@@ -80,6 +82,7 @@ protected:
     }
     void TearDown() override {
         g_onNotice = nullptr;
+        g_onParentKillFocus = nullptr;
         if (::IsWindow(m_bar)) ::DestroyWindow(m_bar);
         ::DestroyWindow(m_other);
     }
@@ -382,6 +385,18 @@ TEST_F(TrackBarWindow, ParentMayDestroyTheControlInItsNotice) {
     ::SetFocus(m_bar);
     Key(WM_KEYDOWN, VK_RIGHT);
     EXPECT_FALSE(::IsWindow(m_bar));
+}
+
+TEST_F(TrackBarWindow, ClickEndsQuietlyWhenTheFocusChangeEndsTheControl) {
+    Op(0, MAKELPARAM(0, 10));
+    Op(1, 3);
+    ::SetFocus(m_parent);
+    g_onParentKillFocus = [&] { ::DestroyWindow(m_bar); };
+    ::SendMessageW(m_bar, WM_LBUTTONDOWN, MK_LBUTTON, Point(150, 10));
+    g_onParentKillFocus = nullptr;
+    EXPECT_FALSE(::IsWindow(m_bar));
+    EXPECT_TRUE(g_notices.empty()) << "no page move after the control is gone";
+    EXPECT_EQ(::GetCapture(), nullptr);
 }
 
 TEST_F(TrackBarWindow, DisabledControlIgnoresKeys) {
