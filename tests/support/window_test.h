@@ -2,8 +2,14 @@
 // wait for a condition with a limit, reading pixels back from the screen after a redraw, and a
 // 24-bit BMP writer for pictures of windows.
 //
-// Pixels are read from the screen DC, not with PrintWindow, which leaves child controls out
-// under Wine. A window must therefore be visible and not covered when it is read.
+// Pixels are read back with BitBlt, not with PrintWindow, which leaves child controls out under
+// Wine: CaptureClient reads through the top-level window's DC, which holds what was just drawn
+// (the screen DC can still show an older picture under Wine); CaptureScreen reads the screen. A
+// window must be visible and not covered by a sibling when it is read.
+//
+// Under Xvfb, destroying a top-level window that was activated waits about two seconds for the
+// X window manager; test windows are best shown without activation (SWP_NOACTIVATE, no initial
+// focus).
 #pragma once
 
 #include <windows.h>
@@ -74,8 +80,8 @@ private:
 // limit passes first. The condition is checked at once and then every few milliseconds.
 bool WaitFor(const std::function<bool()>& condition, DWORD limitMs = 10000);
 
-// Redraws hwnd with its children at once and reads its client area from the screen. Call it on
-// the window's own thread (UiThread::CaptureClient does).
+// Redraws hwnd with its children at once and reads its client area. Call it on the window's own
+// thread (UiThread::CaptureClient does).
 Image CaptureClient(HWND hwnd);
 // Reads a rectangle of the screen (screen coordinates) as it is now.
 Image CaptureScreen(const RECT& rect);
