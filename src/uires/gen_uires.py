@@ -236,8 +236,8 @@ def read_preview():
                 popups.append((m.group(1), items))
             p["menus"][name.strip()] = popups
         elif head == "toolbar":
-            spec, body = rest.split(":", 1)
-            name, width, height = spec.split()
+            shape, body = rest.split(":", 1)
+            name, width, height = shape.split()
             p["toolbars"][name] = (int(width), int(height), [int(v) for v in body.split()])
         elif head == "variant":
             numbers = [int(v) for v in rest.split()]
