@@ -1,12 +1,12 @@
 // Parameter-file reader fed with arbitrary text: a command text and up to four further files
 // ("1" to "4") that "/FU" may name. It must never crash or read past its text, must keep its limits,
 // and whatever it reads must come back unchanged through the ordered writer.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "foundation/param_file.h"
 #include "foundation/param_texts.h"
@@ -27,20 +27,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::u16string all(size / 2, u'\0');
     for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
-    std::vector<std::u16string_view> segments;
+    std::array<std::u16string_view, 5> segments;
+    size_t count = 0;
     std::u16string_view rest(all);
-    while (segments.size() < 4) {
+    while (count < 4) {
         const size_t cut = rest.find(u'\x01');
         if (cut == std::u16string_view::npos) break;
-        segments.push_back(rest.substr(0, cut));
+        segments[count++] = rest.substr(0, cut);
         rest.remove_prefix(cut + 1);
     }
-    segments.push_back(rest);
+    segments[count++] = rest;
 
     const zev::ParamFileLoader loader = [&](std::u16string_view path) -> std::optional<zev::ParamFileText> {
         if (path.size() != 1 || path[0] < u'1' || path[0] > u'4') return std::nullopt;
         const size_t index = static_cast<size_t>(path[0] - u'0');
-        if (index >= segments.size()) return std::nullopt;
+        if (index >= count) return std::nullopt;
         return zev::ParamFileText{std::u16string(path), std::u16string(segments[index])};
     };
 

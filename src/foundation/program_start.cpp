@@ -47,8 +47,8 @@ ProgramStarter& SystemSeam<ProgramStarter>() {
 }
 
 bool IsFullProgramPath(const std::wstring& path) {
-    const bool drive = path.size() > 3 && ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z')) &&
-                       path[1] == L':' && path[2] == L'\\';
+    const wchar_t letter = path.empty() ? L'\0' : static_cast<wchar_t>(path[0] | 0x20);
+    const bool drive = path.size() > 3 && letter >= L'a' && letter <= L'z' && path[1] == L':' && path[2] == L'\\';
     const bool unc = path.size() > 2 && path[0] == L'\\' && path[1] == L'\\' && path[2] != L'\\';
     return drive || unc;
 }
@@ -63,8 +63,9 @@ bool StartWithParamFile(const std::wstring& program, const ParamText& text) {
                      WideText(text.refused).c_str());
         return false;
     }
-    if (!IsFullProgramPath(program)) {
-        TraceOutText(L"StartWithParamFile: refused, program path is not a full path", program.c_str());
+    if (!IsFullProgramPath(program) || !ProgramCommandLine(U16Text(program), u"").Ok()) {
+        TraceOutText(L"StartWithParamFile: refused, program path is not a full path or cannot be quoted",
+                     program.c_str());
         return false;
     }
     std::wstring file;

@@ -31,7 +31,6 @@ public:
 };
 template <>
 ProgramStarter& SystemSeam<ProgramStarter>();
-using ScopedProgramStarter = ScopedSeam<ProgramStarter>;
 
 // "X:\..." or "\\server\share\...": a path that no search through the current folder can change.
 bool IsFullProgramPath(const std::wstring& path);

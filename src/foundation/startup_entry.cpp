@@ -36,7 +36,7 @@ bool ReadText(HKEY key, const wchar_t* name, std::wstring& data) {
         ERROR_SUCCESS) {
         return false;
     }
-    buffer[std::min(buffer.size() - 1, bytes / sizeof(wchar_t))] = L'\0';
+    buffer[std::min<size_t>(buffer.size() - 1, bytes / sizeof(wchar_t))] = L'\0';
     data = buffer.data();
     return true;
 }

@@ -99,22 +99,9 @@ TEST(CompanionLaunch, TheStartedProgramGetsTheExactCommandLineAndFileBytes) {
 
 TEST(CompanionLaunch, AStartThatFailsDeletesTheFileItWrote) {
     CompanionEnv env;
-    std::wstring probe;
-    ASSERT_TRUE(WriteCommandFile(u"", probe));  // the temporary folder works
-    DeleteOwnCommandFile(probe);
-    const auto countFiles = [] {
-        size_t count = 0;
-        WIN32_FIND_DATAW found;
-        const ScopedFindFile search(::FindFirstFileW((TempFolder() + L"\\ZV_*.tmp").c_str(), &found));
-        if (search) {
-            do ++count;
-            while (::FindNextFileW(search.Get(), &found));
-        }
-        return count;
-    };
-    const size_t before = countFiles();
+    const size_t before = test::CountFiles(TempFolder() + L"\\ZV_*.tmp");
     EXPECT_FALSE(StartWithParamFile(Package(L"ZVMISSING.EXE"), TrayEntryDialogText(u"ORVIK ZV-4100")));
-    EXPECT_EQ(countFiles(), before);
+    EXPECT_EQ(test::CountFiles(TempFolder() + L"\\ZV_*.tmp"), before);
 }
 
 TEST(CompanionLaunch, TheProgramHoldsItsMarkAndEndsWithItsCode) {

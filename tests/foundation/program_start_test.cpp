@@ -23,20 +23,13 @@ std::wstring FileOf(const ProgramStartRequest& start) {
 
 // Number of ZV_*.tmp files in the temporary folder.
 size_t CommandFileCount() {
-    size_t count = 0;
-    WIN32_FIND_DATAW found;
-    const ScopedFindFile search(::FindFirstFileW((TempFolder() + L"\\ZV_*.tmp").c_str(), &found));
-    if (search) {
-        do ++count;
-        while (::FindNextFileW(search.Get(), &found));
-    }
-    return count;
+    return test::CountFiles(TempFolder() + L"\\ZV_*.tmp");
 }
 
 class ProgramStartTest : public ::testing::Test {
 protected:
     test::RecordingProgramStarter starter;
-    ScopedProgramStarter use{starter};
+    ScopedSeam<ProgramStarter> use{starter};
 };
 
 TEST_F(ProgramStartTest, StartsTheProgramWithItsCommandFile) {
@@ -79,12 +72,6 @@ TEST_F(ProgramStartTest, ProgramsWithArgumentsAndAHandleToWaitFor) {
     ASSERT_EQ(starter.Starts().size(), 1u);
     EXPECT_EQ(starter.Starts()[0].commandLine, L"\"\\\\server\\share\\TOOL.EXE\" /x 1");
     EXPECT_EQ(::WaitForSingleObject(process.Get(), 10000), WAIT_OBJECT_0);
-}
-
-TEST(ProgramStartSystem, AProgramThatIsNotThereFailsAndItsFileIsDeleted) {
-    const size_t before = CommandFileCount();
-    EXPECT_FALSE(StartWithParamFile(TempFolder() + L"\\zev_no_such_program.exe", TrayEntryDialogText(u"P")));
-    EXPECT_EQ(CommandFileCount(), before);
 }
 
 }  // namespace

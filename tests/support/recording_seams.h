@@ -3,7 +3,7 @@
 // takes effect only while a ScopedSeam installs it:
 //
 //   zev::test::RecordingProgramStarter starter;
-//   zev::ScopedProgramStarter use(starter);
+//   zev::ScopedSeam<zev::ProgramStarter> use(starter);
 //   ... code under test ...
 //   EXPECT_EQ(starter.Starts().size(), 1u);
 #pragma once

@@ -31,6 +31,17 @@ bool WriteRaw(const std::wstring& path, const std::string& bytes) {
            written == bytes.size();
 }
 
+size_t CountFiles(const std::wstring& pattern) {
+    size_t count = 0;
+    WIN32_FIND_DATAW found;
+    const ScopedFindFile search(::FindFirstFileW(pattern.c_str(), &found));
+    if (search) {
+        do ++count;
+        while (::FindNextFileW(search.Get(), &found));
+    }
+    return count;
+}
+
 std::wstring TempPath(const wchar_t* name) {
     wchar_t folder[MAX_PATH];
     const DWORD n = ::GetTempPathW(MAX_PATH, folder);

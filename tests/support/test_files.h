@@ -1,6 +1,7 @@
 // File helpers shared by the test programs.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace zev::test {
@@ -11,6 +12,8 @@ bool FileExists(const std::wstring& path);
 std::string ReadAll(const std::wstring& path);
 // Replaces the file with these bytes; false when it cannot be written.
 bool WriteRaw(const std::wstring& path, const std::string& bytes);
+// Number of files matching a FindFirstFile pattern ("C:\\dir\\ZV_*.tmp").
+size_t CountFiles(const std::wstring& pattern);
 // name inside the temporary folder.
 std::wstring TempPath(const wchar_t* name);
 // The folder of the running test program (the build's bin folder), without a trailing "\".
