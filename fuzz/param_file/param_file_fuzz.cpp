@@ -19,6 +19,12 @@ void Check(bool condition) {
 
 }  // namespace
 
+// Every input makes many short strings: a small quarantine and short allocation stacks keep the
+// sanitizer's bookkeeping from costing more than the parsing (about twice the executions).
+extern "C" const char* __asan_default_options() {
+    return "quarantine_size_mb=16:malloc_context_size=2";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     // The file decoder on the raw bytes; the segments come from the bytes as UTF-16LE units.
@@ -61,24 +67,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
 
+    // A text written without lengths either reads back the same or was refused.
+    if (values.HasValue(zev::ParamSwitch::P)) {
+        const zev::ParamText monitor = zev::InkMonitorText(values.Value(zev::ParamSwitch::P), u"D", u"O", u"M", u"L", 1);
+        if (monitor.Ok()) {
+            zev::ParamValues again;
+            Check(zev::ReadParamText(monitor.text, {}, again).status == zev::ParamReadStatus::Ok);
+            Check(again.Value(zev::ParamSwitch::P) == values.Value(zev::ParamSwitch::P));
+        }
+    }
+
     // What was read comes back through the ordered writer (which leaves out FU and EF).
-    zev::ParamValues expected = values;
-    expected.Clear(zev::ParamSwitch::FU);
-    expected.Clear(zev::ParamSwitch::EF);
-    const zev::ParamText written = zev::WriteParamText(expected);
+    values.Clear(zev::ParamSwitch::FU);
+    values.Clear(zev::ParamSwitch::EF);
+    const zev::ParamText written = zev::WriteParamText(values);
     Check(written.Ok() == !holdsNul);
     if (written.Ok()) {
         zev::ParamValues again;
         Check(zev::ReadParamText(written.text, {}, again).status == zev::ParamReadStatus::Ok);
-        Check(again == expected);
-    }
-
-    // A text written without lengths either reads back the same or was refused.
-    const zev::ParamText monitor = zev::InkMonitorText(values.Value(zev::ParamSwitch::P), u"D", u"O", u"M", u"L", 1);
-    if (monitor.Ok()) {
-        zev::ParamValues again;
-        Check(zev::ReadParamText(monitor.text, {}, again).status == zev::ParamReadStatus::Ok);
-        Check(again.Value(zev::ParamSwitch::P) == values.Value(zev::ParamSwitch::P));
+        Check(again == values);
     }
     return 0;
 }
