@@ -31,4 +31,6 @@ for f in "$out/win64/bin/uires64.dll" "$out/win32/bin/uires32.dll"; do
 done
 [ -f "$out/win64/bin/zevcore.dll" ] || { echo "missing win64 zevcore.dll"; status=1; }
 [ -f "$out/win32/bin/zevcore.dll" ] || { echo "missing win32 zevcore.dll"; status=1; }
+[ -f "$out/win64/bin/zevtray.exe" ] || { echo "missing win64 zevtray.exe"; status=1; }
+[ -f "$out/win32/bin/zevtray.exe" ] || { echo "missing win32 zevtray.exe"; status=1; }
 exit $status

@@ -1,0 +1,59 @@
+#include "tray/tray_printer.h"
+
+#include <winspool.h>
+
+#include "foundation/driver_files.h"
+#include "foundation/driver_key.h"
+#include "foundation/fault_guard.h"
+#include "foundation/scoped_handle.h"
+#include "foundation/setup_data.h"
+#include "foundation/text_util.h"
+#include "foundation/trace_log.h"
+#include "tray/main_frame.h"
+#include "tray/utility_api.h"
+
+namespace zev {
+
+constexpr wchar_t kZevSetting[] = L"ZEVSetting";
+
+bool IsMonitorSwitchedOff(const wchar_t* printerName) {
+    if (IsEmptyText(printerName)) return false;
+    ScopedPrinter printer;
+    if (!::OpenPrinterW(const_cast<wchar_t*>(printerName), printer.Put(), nullptr)) return false;
+    DWORD type = 0;
+    DWORD value = 0;
+    DWORD needed = 0;
+    const DWORD rc = ::GetPrinterDataW(printer.Get(), const_cast<wchar_t*>(kZevSetting), &type,
+                                       reinterpret_cast<BYTE*>(&value), sizeof value, &needed);
+    return rc == ERROR_SUCCESS && type == REG_DWORD && needed == sizeof value && value == 1;
+}
+
+bool IsPrinterDeleted(const wchar_t* printerName) {
+    ScopedPrinter printer;
+    if (::OpenPrinterW(const_cast<wchar_t*>(printerName), printer.Put(), nullptr)) return false;
+    return ::GetLastError() == ERROR_INVALID_PRINTER_NAME;
+}
+
+bool IsTrayAgentWindow(HWND window) {
+    if (window == nullptr || !::IsWindow(window)) return false;
+    wchar_t className[64] = {};
+    wchar_t title[64] = {};
+    ::GetClassNameW(window, className, 64);
+    ::GetWindowTextW(window, title, 64);
+    return wcscmp(className, kTrayWindowClass) == 0 && wcscmp(title, kTrayWindowTitle) == 0;
+}
+
+void CloseSmartOrdering(const TrayPrinter& printer) {
+    const std::wstring path = GetPrivateRegString((std::wstring(kDriverKeyPrefix) + printer.driverName).c_str(),
+                                                  L"SMRT_SORAVI", nullptr, printer.driverName.c_str());
+    if (path.empty() || !IsFullPath(path.c_str())) return;
+    ScopedLibrary library(::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+    if (!library) return;
+    const auto close = reinterpret_cast<SoraviCloseExWFn>(::GetProcAddress(library.Get(), kFY07SoraviCloseExW));
+    if (close == nullptr) return;
+    const wchar_t* name = printer.printerName.c_str();
+    GuardedCall(kForeignFault, [&] { return close(name); });
+    TraceOut(L"CMainFrame::ChkDelPrn : smart ordering closed");
+}
+
+}  // namespace zev

@@ -1,0 +1,26 @@
+// What the tray agent asks the spooler and the driver about its printer.
+#pragma once
+
+#include <windows.h>
+
+#include "tray/tray_menu.h"
+
+namespace zev {
+
+// True when the printer's spooler data "ZEVSetting" is the DWORD 1: the driver switched the
+// status monitor off for it.
+bool IsMonitorSwitchedOff(const wchar_t* printerName);
+
+// True only when the spooler says the printer does not exist; a spooler that cannot be asked
+// (stopping at logoff, for one) does not count.
+bool IsPrinterDeleted(const wchar_t* printerName);
+
+// True when window is a tray agent's main window (class and title), so that a handle read from the
+// shared map is posted to only then.
+bool IsTrayAgentWindow(HWND window);
+
+// Tells the driver's smart ink-ordering library (driver key value SMRT_SORAVI, loaded by its full
+// path) that the printer is given up.
+void CloseSmartOrdering(const TrayPrinter& printer);
+
+}  // namespace zev

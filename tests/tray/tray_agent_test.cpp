@@ -1,0 +1,622 @@
+// zevtray.exe end to end: the tests start the real program with command files, as the start-up
+// entries and the core library do, and watch what a user and the other programs see: its hidden
+// window, its notification-area icon (from another process, NIM_MODIFY without flags succeeds
+// exactly while the icon exists) and the colour of that icon on the screen, the hand-over to a
+// running agent, its command file, its start-up entry and registration, its exit code, and the
+// programs and utilities its menu starts (through the stand-ins' logs).
+#include <windows.h>
+#include <shellapi.h>
+#include <winspool.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/command_file.h"
+#include "foundation/param_texts.h"
+#include "foundation/reg_key.h"
+#include "foundation/scoped_handle.h"
+#include "foundation/target_registry.h"
+#include "support/sample_printers.h"
+#include "support/test_files.h"
+#include "tray/main_frame.h"
+#include "tray/uty_call.h"
+#include "support/window_test.h"
+
+namespace zev {
+namespace {
+
+constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr DWORD kExitLimitMs = 30000;
+
+// One started zevtray.exe.
+class Agent {
+public:
+    Agent() = default;
+    ~Agent() {
+        if (m_process && ::WaitForSingleObject(m_process.Get(), 0) == WAIT_TIMEOUT) {
+            ::TerminateProcess(m_process.Get(), 99);
+            ::WaitForSingleObject(m_process.Get(), kExitLimitMs);
+        }
+    }
+    Agent(const Agent&) = delete;
+    Agent& operator=(const Agent&) = delete;
+
+    // Starts "zevtray.exe <arguments>".
+    bool Start(const std::wstring& arguments) {
+        const std::wstring program = test::TestBinDir() + L"\\zevtray.exe";
+        std::wstring line = L"\"" + program + L"\" " + arguments;
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+            return false;
+        }
+        ::CloseHandle(pi.hThread);
+        m_process.Reset(pi.hProcess);
+        m_pid = pi.dwProcessId;
+        return true;
+    }
+    bool StartWithFile(const std::wstring& file, const std::wstring& extra = L"") {
+        return Start(L"/FU \"" + file + L"\"" + extra);
+    }
+
+    // The exit code once the program ended within the limit; -1 when it is still running.
+    long WaitExit(DWORD limitMs = kExitLimitMs) const {
+        if (::WaitForSingleObject(m_process.Get(), limitMs) != WAIT_OBJECT_0) return -1;
+        DWORD code = 0;
+        ::GetExitCodeProcess(m_process.Get(), &code);
+        return static_cast<long>(code);
+    }
+    bool Running() const { return m_process && ::WaitForSingleObject(m_process.Get(), 0) == WAIT_TIMEOUT; }
+
+    // The agent's main window (class "TrayIconWClass" of this process).
+    HWND Window() const {
+        struct Find {
+            DWORD pid;
+            HWND found;
+        } find{m_pid, nullptr};
+        ::EnumWindows(
+            [](HWND hwnd, LPARAM lParam) -> BOOL {
+                auto* f = reinterpret_cast<Find*>(lParam);
+                DWORD pid = 0;
+                ::GetWindowThreadProcessId(hwnd, &pid);
+                wchar_t cls[64] = {};
+                ::GetClassNameW(hwnd, cls, 64);
+                if (pid != f->pid || wcscmp(cls, kTrayWindowClass) != 0) return TRUE;
+                f->found = hwnd;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&find));
+        return find.found;
+    }
+    HWND WaitWindow() const {
+        HWND window = nullptr;
+        test::WaitFor([&] { return (window = Window()) != nullptr || !Running(); });
+        return window;
+    }
+
+private:
+    ScopedHandle m_process;
+    DWORD m_pid = 0;
+};
+
+// Presence probe of a window's icon from another process.
+bool IconPresent(HWND window) {
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof data;
+    data.hWnd = window;
+    data.uID = 0;
+    data.uFlags = 0;
+    return ::Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+}
+
+std::wstring WriteFile(const std::u16string& text) {
+    std::wstring path;
+    EXPECT_TRUE(WriteCommandFile(text, path));
+    return path;
+}
+
+std::u16string U16(const std::wstring& s) { return std::u16string(s.begin(), s.end()); }
+
+// The start file of a printer as the registration writes it.
+std::wstring StartFile(const std::wstring& printer, const std::wstring& model, bool remove = false) {
+    return WriteFile(TrayStartText(U16(printer), U16(model), remove, false).text);
+}
+
+std::wstring TargetKeyOf(const std::wstring& printer) {
+    wchar_t key[kMaxText] = {};
+    return FindTargetKey(printer.c_str(), false, key, kMaxText) == 0 ? std::wstring(key) : std::wstring();
+}
+
+bool SetPrinterDword(const std::wstring& printer, const wchar_t* name, DWORD value) {
+    ScopedPrinter handle;
+    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (!::OpenPrinterW(const_cast<wchar_t*>(printer.c_str()), handle.Put(), &defaults)) return false;
+    return ::SetPrinterDataW(handle.Get(), const_cast<wchar_t*>(name), REG_DWORD, reinterpret_cast<BYTE*>(&value),
+                             sizeof value) == ERROR_SUCCESS;
+}
+
+std::wstring RunValue(const std::wstring& name) {
+    CRegKey run(HKEY_CURRENT_USER, kRunKey);
+    return run.ReadText(name.c_str());
+}
+void SetRunValue(const std::wstring& name, const std::wstring& data) {
+    CRegKey run(HKEY_CURRENT_USER, kRunKey, true);
+    run.WriteString(name.c_str(), data.c_str());
+}
+
+// The three icons of the sample resource module, one solid colour each.
+constexpr COLORREF kIconColours[] = {RGB(0x1F, 0xA0, 0x43), RGB(0x25, 0x63, 0xEB), RGB(0xDC, 0x26, 0x26)};
+
+// Which of the three icons Wine's tray window shows (-1: none, or more than one).
+int ShownIcon() {
+    const HWND tray = ::FindWindowW(nullptr, L"Wine System Tray");
+    RECT r{};
+    if (tray == nullptr || !::GetWindowRect(tray, &r)) return -1;
+    const test::Image image = test::CaptureScreen(r);
+    int shown = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (image.Count(kIconColours[i]) < 50) continue;
+        if (shown != -1) return -1;
+        shown = i;
+    }
+    return shown;
+}
+
+// A short printer check period in the installed profile for one test.
+class ProfileValueGuard {
+public:
+    ProfileValueGuard(std::wstring profile, const wchar_t* section, const wchar_t* key, const wchar_t* value)
+        : m_profile(std::move(profile)), m_section(section), m_key(key) {
+        wchar_t old[64] = {};
+        ::GetPrivateProfileStringW(section, key, L"", old, 64, m_profile.c_str());
+        m_old = old;
+        ::WritePrivateProfileStringW(section, key, value, m_profile.c_str());
+    }
+    ~ProfileValueGuard() { ::WritePrivateProfileStringW(m_section, m_key, m_old.c_str(), m_profile.c_str()); }
+
+private:
+    std::wstring m_profile;
+    const wchar_t* m_section;
+    const wchar_t* m_key;
+    std::wstring m_old;
+};
+
+// One program start in the companion stand-in's log: its lines by their first word.
+struct CompanionStart {
+    std::string program;
+    std::string cmdline;
+    std::string file;
+};
+
+std::vector<CompanionStart> CompanionStarts(const std::wstring& log) {
+    std::vector<CompanionStart> starts;
+    const std::string text = test::ReadAll(log);
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find("\r\n", pos);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(pos, end - pos);
+        pos = end + 2;
+        const size_t blank = line.find(' ');
+        const std::string word = line.substr(0, blank);
+        const std::string rest = blank == std::string::npos ? std::string() : line.substr(blank + 1);
+        if (word == "program") starts.push_back({rest, {}, {}});
+        if (starts.empty()) continue;
+        if (word == "cmdline") starts.back().cmdline = rest;
+        if (word == "file") starts.back().file = rest;
+    }
+    return starts;
+}
+
+std::string Hex(const std::string& bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (const char c : bytes) {
+        const auto b = static_cast<uint8_t>(c);
+        if (!text.empty()) text += ' ';
+        text += digits[b >> 4];
+        text += digits[b & 15];
+    }
+    return text;
+}
+
+std::string Narrow(const std::wstring& s) { return test::NarrowForMessage(s); }
+
+class TrayAgentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const test::SampleInstall& installed = test::InstallSamplePrinters();
+        ASSERT_TRUE(installed.ok) << test::NarrowForMessage(installed.error);
+        m_driverDir = installed.driverDir;
+    }
+
+    // A printer of this test program's own, so that agents of different tests never meet.
+    std::wstring OwnPrinter(const wchar_t* name, const test::SamplePrinter& model) {
+        EXPECT_TRUE(test::AddSamplePrinter(name, model));
+        m_printers.push_back(name);
+        return name;
+    }
+    void TearDown() override {
+        for (const std::wstring& p : m_printers) {
+            const std::wstring key = TargetKeyOf(p);
+            if (!key.empty()) DeleteKeyTree(key.c_str());
+            CRegKey run(HKEY_CURRENT_USER, kRunKey, true);
+            run.DeleteValue(p.c_str());
+            test::DeleteSamplePrinter(p);
+        }
+    }
+
+    std::wstring m_driverDir;
+    std::vector<std::wstring> m_printers;
+};
+
+TEST_F(TrayAgentTest, RunsHiddenWithItsIconAndASecondStartWithRemoveEndsIt) {
+    const std::wstring printer = OwnPrinter(L"ZV tray agent 1", test::SampleFourInk());
+    const std::wstring file = StartFile(printer, L"ZV4100");
+    Agent agent;
+    ASSERT_TRUE(agent.StartWithFile(file));
+    const HWND window = agent.WaitWindow();
+    ASSERT_NE(window, nullptr);
+    wchar_t title[64] = {};
+    ::GetWindowTextW(window, title, 64);
+    EXPECT_STREQ(title, L"ZEVA TrayIcon");
+    EXPECT_TRUE(test::WaitFor([&] { return IconPresent(window); }));
+    EXPECT_FALSE(::IsWindowVisible(window));
+    EXPECT_FALSE(test::FileExists(file));  // read, then deleted (no "/EF")
+
+    Agent remover;
+    ASSERT_TRUE(remover.StartWithFile(StartFile(printer, L"ZV4100", true)));
+    EXPECT_EQ(remover.WaitExit(), 0);
+    EXPECT_EQ(agent.WaitExit(), 0);
+    EXPECT_FALSE(IconPresent(window));
+}
+
+TEST_F(TrayAgentTest, RemoveWithoutARunningAgentEndsWithoutAnIcon) {
+    const std::wstring printer = OwnPrinter(L"ZV tray agent 2", test::SampleFourInk());
+    Agent remover;
+    ASSERT_TRUE(remover.StartWithFile(StartFile(printer, L"ZV4100", true)));
+    EXPECT_EQ(remover.WaitExit(), 0);
+    // The map entry was cleared: a normal start afterwards runs.
+    Agent agent;
+    ASSERT_TRUE(agent.StartWithFile(StartFile(printer, L"ZV4100")));
+    const HWND window = agent.WaitWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(test::WaitFor([&] { return IconPresent(window); }));
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(agent.WaitExit(), 0);
+}
+
+TEST_F(TrayAgentTest, ASecondStartHandsOverAndTheRunningAgentRereadsItsIcon) {
+    const std::wstring printer = OwnPrinter(L"ZV tray agent 3", test::SampleFourInk());
+    Agent agent;
+    ASSERT_TRUE(agent.StartWithFile(StartFile(printer, L"ZV4100")));
+    const HWND window = agent.WaitWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(test::WaitFor([&] { return IconPresent(window); }));
+    const std::wstring key = TargetKeyOf(printer);
+    ASSERT_FALSE(key.empty());
+
+    Agent second;
+    {
+        CRegKey target(HKEY_CURRENT_USER, key.c_str(), false, KEY_SET_VALUE);
+        ASSERT_TRUE(target.WriteDword(kTrayIconSelected, 2));
+    }
+    ASSERT_TRUE(second.StartWithFile(StartFile(printer, L"ZV4100")));
+    EXPECT_EQ(second.WaitExit(), 0);
+    EXPECT_EQ(second.Window(), nullptr);
+    EXPECT_TRUE(agent.Running());
+    EXPECT_TRUE(IconPresent(window));
+
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(agent.WaitExit(), 0);
+}
+
+TEST_F(TrayAgentTest, ACommandFileOfAStartupEntrySurvives) {
+    const std::wstring printer = OwnPrinter(L"ZV tray agent 4", test::SampleFourInk());
+    const std::wstring file = StartFile(printer, L"ZV4100");
+    Agent agent;
+    ASSERT_TRUE(agent.StartWithFile(file, L" /EF \"HKCU\""));
+    const HWND window = agent.WaitWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(test::FileExists(file));
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(agent.WaitExit(), 0);
+    EXPECT_TRUE(test::FileExists(file));
+    DeleteOwnCommandFile(file);
+}
+
+TEST_F(TrayAgentTest, OnlyItsOwnTemporaryFilesAreDeleted) {
+    const std::wstring printer = OwnPrinter(L"ZV tray agent 5", test::SampleFourInk());
+    // A command file outside the temporary folder is read but stays.
+    test::ScratchFolder folder(L"zevtray");
+    ASSERT_TRUE(folder.Created());
+    const std::wstring foreign = folder.File(L"ZV_foreign.tmp");
+    ASSERT_TRUE(test::WriteRaw(foreign, EncodeParamFile(TrayStartText(U16(printer), u"ZV4100", true, false).text)));
+    Agent remover;
+    ASSERT_TRUE(remover.StartWithFile(foreign));
+    EXPECT_EQ(remover.WaitExit(), 0);
+    EXPECT_TRUE(test::FileExists(foreign));
+    ::DeleteFileW(foreign.c_str());
+}
+
+TEST_F(TrayAgentTest, ParameterFileCasesThroughTheProgram) {
+    // A name with quotes and slashes given with its length; lower-case switches; a command file
+    // naming a further one.
+    const std::wstring printer = OwnPrinter(L"ZV \"tray\" /R agent", test::SampleFourInk());
+    const std::wstring inner = WriteFile(u"/m6 \"ZV4100\"\n");
+    const std::wstring outer = WriteFile(u"/p" + U16(std::to_wstring(printer.size())) + u" \"" + U16(printer) +
+                                         u"\"\n/fu \"" + U16(inner) + u"\"\n");
+    Agent agent;
+    ASSERT_TRUE(agent.StartWithFile(outer));
+    const HWND window = agent.WaitWindow();
+    ASSERT_NE(window, nullptr) << "the name was not read whole, or the model was not taken from the second file";
+    EXPECT_TRUE(test::WaitFor([&] { return IconPresent(window); }));
+    EXPECT_FALSE(test::FileExists(outer));
+    EXPECT_FALSE(test::FileExists(inner));
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(agent.WaitExit(), 0);
+
+    // A command file that names itself ends the agent at once.
+    std::wstring looping;
+    ASSERT_TRUE(WriteCommandFile(u"", looping));
+    ASSERT_TRUE(test::WriteRaw(looping, EncodeParamFile(u"/P" + U16(std::to_wstring(printer.size())) + u" \"" +
+                                                        U16(printer) + u"\"\n/FU \"" + U16(looping) + u"\"\n")));
+    Agent looped;
+    ASSERT_TRUE(looped.StartWithFile(looping));
+    EXPECT_EQ(looped.WaitExit(), 0);
+    DeleteOwnCommandFile(looping);
+}
+
+TEST_F(TrayAgentTest, EndsWhenTheDriverSwitchesTheMonitorOff) {
+    const std::wstring printer = OwnPrinter(L"ZV tray agent 6", test::SampleFourInk());
+    Agent agent;
+    ASSERT_TRUE(agent.StartWithFile(StartFile(printer, L"ZV4100")));
+    const HWND window = agent.WaitWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(test::WaitFor([&] { return IconPresent(window); }));
+    ASSERT_TRUE(SetPrinterDword(printer, L"ZEVSetting", 1));
+    // The mask check runs every 3 s.
+    EXPECT_EQ(agent.WaitExit(), 0);
+    EXPECT_FALSE(IconPresent(window));
+    // The printer still exists: its registration stays.
+    EXPECT_FALSE(TargetKeyOf(printer).empty());
+
+    // Started while switched off, it removes its start-up entry and command file, switches the
+    // icon off and ends.
+    const std::wstring file = StartFile(printer, L"ZV4100");
+    SetRunValue(printer, L"\"" + test::TestBinDir() + L"\\zevtray.exe\" /FU \"" + file + L"\" /EF \"HKCU\"");
+    Agent off;
+    ASSERT_TRUE(off.StartWithFile(file, L" /EF \"HKCU\""));
+    EXPECT_EQ(off.WaitExit(), 0);
+    EXPECT_EQ(RunValue(printer), L"");
+    EXPECT_FALSE(test::FileExists(file));
+    CRegKey target(HKEY_CURRENT_USER, TargetKeyOf(printer).c_str());
+    EXPECT_EQ(target.ReadDword(kTrayIconEnable), 0);
+}
+
+TEST_F(TrayAgentTest, TrayIconSwitchedOffEndsAndRemovesTheStartupEntry) {
+    const std::wstring printer = OwnPrinter(L"ZV tray agent 7", test::SampleFourInk());
+    wchar_t key[kMaxText] = {};
+    ASSERT_EQ(GetOrRegisterTarget(printer.c_str(), L"", L"ZV4100", nullptr, key, kMaxText, nullptr), 0);
+    {
+        CRegKey target(HKEY_CURRENT_USER, key, false, KEY_SET_VALUE);
+        ASSERT_TRUE(target.WriteDword(kTrayIconEnable, 0));
+    }
+    const std::wstring file = StartFile(printer, L"ZV4100");
+    SetRunValue(printer, L"\"" + test::TestBinDir() + L"\\zevtray.exe\" /FU \"" + file + L"\" /EF \"HKCU\"");
+    Agent agent;
+    ASSERT_TRUE(agent.StartWithFile(file, L" /EF \"HKCU\""));
+    EXPECT_EQ(agent.WaitExit(), 0);
+    EXPECT_EQ(RunValue(printer), L"");
+    EXPECT_FALSE(test::FileExists(file));
+    CRegKey target(HKEY_CURRENT_USER, key);
+    EXPECT_EQ(target.ReadDword(kTrayIconEnable), 0);
+}
+
+TEST_F(TrayAgentTest, ShowsTheSelectedIconAndComesBackAfterTheShellRestarts) {
+    const std::wstring printer = OwnPrinter(L"ZV tray agent 8", test::SampleFourInk());
+    Agent agent;
+    ASSERT_TRUE(agent.StartWithFile(StartFile(printer, L"ZV4100")));
+    const HWND window = agent.WaitWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(test::WaitFor([&] { return IconPresent(window); }));
+    EXPECT_TRUE(test::WaitFor([] { return ShownIcon() == 0; }));  // TrayIconSelected 0 of the profile
+
+    // The preferences (or a second start) ask for the icon again; an index beyond the three
+    // shows the first icon.
+    CRegKey target(HKEY_CURRENT_USER, TargetKeyOf(printer).c_str(), false, KEY_SET_VALUE);
+    for (const auto& [selected, shown] : {std::pair<DWORD, int>{2, 2}, {1, 1}, {7, 0}}) {
+        ASSERT_TRUE(target.WriteDword(kTrayIconSelected, selected));
+        ::PostMessageW(window, WM_TRAYICON_REFRESH, 0, 0);
+        EXPECT_TRUE(test::WaitFor([&, shown = shown] { return ShownIcon() == shown; })) << selected;
+    }
+
+    // The shell restarted: its notification area is empty until the agent adds its icon again.
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof data;
+    data.hWnd = window;
+    ASSERT_TRUE(::Shell_NotifyIconW(NIM_DELETE, &data));
+    ASSERT_FALSE(IconPresent(window));
+    ::SendMessageW(window, ::RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    EXPECT_TRUE(IconPresent(window));
+
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(agent.WaitExit(), 0);
+}
+
+TEST_F(TrayAgentTest, GivesUpADeletedPrinter) {
+    const std::wstring printer = OwnPrinter(L"ZV tray agent 9", test::SampleSixInk());
+    const std::wstring smartLog = test::TempPath(L"zev_tray_smart.log");
+    ::DeleteFileW(smartLog.c_str());
+    ::SetEnvironmentVariableW(L"ZEV_SMARTORDER_LOG", smartLog.c_str());
+    ProfileValueGuard shortCheck(m_driverDir + L"\\ZVPROF.INI", L"ZV6200", L"TrayIconEndTime", L"300");
+
+    const std::wstring file = StartFile(printer, L"ZV6200");
+    SetRunValue(printer, L"\"" + test::TestBinDir() + L"\\zevtray.exe\" /FU \"" + file + L"\" /EF \"HKCU\"");
+    Agent agent;
+    ASSERT_TRUE(agent.StartWithFile(file, L" /EF \"HKCU\""));
+    const HWND window = agent.WaitWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(test::WaitFor([&] { return IconPresent(window); }));
+    ASSERT_FALSE(TargetKeyOf(printer).empty());
+
+    ASSERT_TRUE(test::DeleteSamplePrinter(printer));
+    EXPECT_EQ(agent.WaitExit(), 0);
+    ::SetEnvironmentVariableW(L"ZEV_SMARTORDER_LOG", nullptr);
+    EXPECT_FALSE(IconPresent(window));
+    EXPECT_EQ(RunValue(printer), L"");
+    EXPECT_FALSE(test::FileExists(file));
+    EXPECT_NE(test::ReadAll(smartLog).find("FY07SoraviCloseExW|ZV tray agent 9"), std::string::npos);
+    ::DeleteFileW(smartLog.c_str());
+}
+
+TEST_F(TrayAgentTest, AnAgentKnownOnlyByItsPortNeverGivesUpByName) {
+    ProfileValueGuard shortCheck(m_driverDir + L"\\ZVPROF.INI", L"ZV4100", L"TrayIconEndTime", L"200");
+    const test::SamplePrinter& model = test::SampleFourInk();
+    const std::wstring port = L"ZVTESTPORT9:";
+    const std::wstring file = WriteFile(u"/O" + U16(std::to_wstring(port.size())) + u" \"" + U16(port) + u"\"\n/D" +
+                                        U16(std::to_wstring(model.driverName.size())) + u" \"" +
+                                        U16(model.driverName) + u"\"\n/M6 \"ZV4100\"\n");
+    Agent agent;
+    ASSERT_TRUE(agent.StartWithFile(file));
+    const HWND window = agent.WaitWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(test::WaitFor([&] { return IconPresent(window); }));
+    // Several printer checks later it still runs.
+    EXPECT_EQ(agent.WaitExit(2000), -1);
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(agent.WaitExit(), 0);
+    wchar_t key[kMaxText] = {};
+    if (FindTargetKey(port.c_str(), true, key, kMaxText) == 0) DeleteKeyTree(key);
+}
+
+TEST_F(TrayAgentTest, MenuCommandsStartTheirProgramsAndUtilities) {
+    const std::wstring printer = OwnPrinter(L"ZV tray agent 10", test::SampleSixInk());
+    const test::SamplePrinter& model = test::SampleSixInk();
+    const std::wstring companionLog = test::TempPath(L"zev_tray_companion.log");
+    const std::wstring utilityLog = test::TempPath(L"zev_tray_utility.log");
+    ::DeleteFileW(companionLog.c_str());
+    ::DeleteFileW(utilityLog.c_str());
+    ScopedHandle release(::CreateEventW(nullptr, TRUE, FALSE, L"ZEV tray agent test utility"));
+    ::SetEnvironmentVariableW(L"ZEV_COMPANION_LOG", companionLog.c_str());
+    ::SetEnvironmentVariableW(L"ZEV_MAINTUTIL_LOG", utilityLog.c_str());
+    ::SetEnvironmentVariableW(L"ZEV_MAINTUTIL_BLOCK", L"ZEV tray agent test utility");
+    Agent agent;
+    const bool started = agent.StartWithFile(StartFile(printer, L"ZV6200"));
+    for (const wchar_t* name : {L"ZEV_COMPANION_LOG", L"ZEV_MAINTUTIL_LOG", L"ZEV_MAINTUTIL_BLOCK"}) {
+        ::SetEnvironmentVariableW(name, nullptr);
+    }
+    ASSERT_TRUE(started);
+    const HWND window = agent.WaitWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(test::WaitFor([&] { return IconPresent(window); }));
+
+    // Programs: the status window and the preferences with their command files, the driver update
+    // and the print job list through the shell, ink ordering with the menu's command file.
+    const std::u16string p = U16(printer);
+    const std::u16string port = U16(model.portName);
+    const std::u16string m = U16(model.modelId);
+    const std::u16string d = U16(model.driverName);
+    const std::string dir = Narrow(m_driverDir);
+    struct Expected {
+        UINT id;
+        std::string program;
+        std::string arguments;  // after the quoted program
+        std::string fileHex;    // "none" without a command file
+    };
+    const Expected expected[] = {
+        {900, "ZVRUN.EXE", " /FU \"", Hex(EncodeParamFile(StatusProgramText(p, port, m, false).text))},
+        {901, "ZVRUN.EXE", " /FU \"", Hex(EncodeParamFile(StatusProgramText(p, port, m, true).text))},
+        {925, "ZVUPDATE.EXE", " /CHECK", "none"},
+        {930, "ZVORDER.EXE", " /FU \"", Hex(EncodeParamFile(MenuProgramText(u"MENU", p, m, d, port).text))},
+        {950, "ZVRUN.EXE", " /SPL", "none"},
+    };
+    size_t count = 0;
+    for (const Expected& e : expected) {
+        ::SendMessageW(window, WM_COMMAND, e.id, 0);
+        ++count;
+        ASSERT_TRUE(test::WaitFor([&] {
+            const std::vector<CompanionStart> starts = CompanionStarts(companionLog);
+            return starts.size() == count && !starts.back().file.empty();
+        })) << e.id;
+        const CompanionStart start = CompanionStarts(companionLog).back();
+        EXPECT_EQ(start.program, e.program) << e.id;
+        const std::string quoted = "\"" + dir + "\\" + e.program + "\"";
+        EXPECT_EQ(start.cmdline.substr(0, quoted.size() + e.arguments.size()), quoted + e.arguments) << e.id;
+        EXPECT_EQ(start.file, e.fileHex) << e.id;
+    }
+
+    // Utilities: the head cleaning runs (and waits in the stand-in); a second click on either
+    // utility meanwhile does nothing; once it has ended the next one runs.
+    ::SendMessageW(window, WM_COMMAND, 921, 0);
+    ASSERT_TRUE(test::WaitFor([&] { return test::ReadAll(utilityLog).find("UtCleanHeadW|ZV tray agent 10|||") == 0; }));
+    ::SendMessageW(window, WM_COMMAND, 920, 0);
+    ::SendMessageW(window, WM_COMMAND, 921, 0);
+    ::SetEvent(release.Get());
+    ASSERT_TRUE(test::WaitFor([&] { return test::ReadAll(utilityLog).find("UtCleanHeadW|done") != std::string::npos; }));
+    ::ResetEvent(release.Get());
+    ::SendMessageW(window, WM_COMMAND, 920, 0);
+    ASSERT_TRUE(test::WaitFor(
+        [&] { return test::ReadAll(utilityLog).find("UtPrintNozzleTestPatternW|ZV tray agent 10|||") != std::string::npos; }));
+    EXPECT_EQ(test::ReadAll(utilityLog),
+              "UtCleanHeadW|ZV tray agent 10|||\r\nUtCleanHeadW|done\r\nUtPrintNozzleTestPatternW|ZV tray agent 10|||\r\n");
+
+    // Closing waits for the running utility.
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(agent.WaitExit(2000), -1);
+    ::SetEvent(release.Get());
+    EXPECT_EQ(agent.WaitExit(), 0);
+    EXPECT_NE(test::ReadAll(utilityLog).find("UtPrintNozzleTestPatternW|done"), std::string::npos);
+    EXPECT_EQ(CompanionStarts(companionLog).size(), count);
+    ::DeleteFileW(companionLog.c_str());
+    ::DeleteFileW(utilityLog.c_str());
+}
+
+// The open popup menu of a process, when there is one.
+HWND OpenMenuOf(HWND window) {
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(window, &pid);
+    for (HWND menu = ::FindWindowW(L"#32768", nullptr); menu != nullptr;
+         menu = ::FindWindowExW(nullptr, menu, L"#32768", nullptr)) {
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(menu, &owner);
+        if (owner == pid && ::IsWindowVisible(menu)) return menu;
+    }
+    return nullptr;
+}
+
+TEST_F(TrayAgentTest, ClicksOnTheIconOpenTheMenuAndTheStatusWindow) {
+    const std::wstring printer = OwnPrinter(L"ZV tray agent 11", test::SampleFourInk());
+    const std::wstring companionLog = test::TempPath(L"zev_tray_clicks.log");
+    ::DeleteFileW(companionLog.c_str());
+    ::SetEnvironmentVariableW(L"ZEV_COMPANION_LOG", companionLog.c_str());
+    Agent agent;
+    const bool started = agent.StartWithFile(StartFile(printer, L"ZV4100"));
+    ::SetEnvironmentVariableW(L"ZEV_COMPANION_LOG", nullptr);
+    ASSERT_TRUE(started);
+    const HWND window = agent.WaitWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(test::WaitFor([&] { return IconPresent(window); }));
+
+    // A double click opens the status window program.
+    ::PostMessageW(window, WM_TRAYICON_NOTIFY, 0, WM_LBUTTONDBLCLK);
+    ASSERT_TRUE(test::WaitFor([&] {
+        const std::vector<CompanionStart> starts = CompanionStarts(companionLog);
+        return starts.size() == 1 && !starts[0].file.empty();
+    }));
+    EXPECT_EQ(CompanionStarts(companionLog)[0].program, "ZVRUN.EXE");
+
+    // A right click opens the menu; the agent ends cleanly when it is told to close meanwhile.
+    ::PostMessageW(window, WM_TRAYICON_NOTIFY, 0, WM_RBUTTONDOWN);
+    ASSERT_TRUE(test::WaitFor([&] { return OpenMenuOf(window) != nullptr; }));
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(agent.WaitExit(), 0);
+    EXPECT_FALSE(IconPresent(window));
+    ::DeleteFileW(companionLog.c_str());
+}
+
+}  // namespace
+}  // namespace zev
