@@ -26,12 +26,25 @@ if [ ! -f "$win64/build.ninja" ]; then
   cmake -S "$root" -B "$win64" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-win64.cmake" >/dev/null
 fi
-cmake --build "$win64" --target zevstat zevsample zev_sample_package >"$out/demo-build.log" 2>&1 || {
+cmake --build "$win64" --target zevstat zevsample zevtray zev_sample_package >"$out/demo-build.log" 2>&1 || {
   cat "$out/demo-build.log" >&2; echo "demo: the build failed" >&2; exit 1; }
+
+# The tray agent shows its icon on a display: an Xvfb of the demo's own when there is none.
+xvfb_pid=
+if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
+  for n in $(seq 70 99); do [ -e "/tmp/.X$n-lock" ] || break; done
+  Xvfb ":$n" -screen 0 1024x768x24 >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=":$n"
+fi
 
 source "$root/scripts/wine-env.sh"
 zev_wine_start "$demo"
-trap 'zev_wine_stop "$demo"' EXIT
+cleanup() {
+  zev_wine_stop "$demo"
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
 
 # Runs a Windows program with its output through a file: Wine's background processes must not
 # hold the caller's pipe open. With tail, the lines show as the program writes them.
@@ -55,10 +68,25 @@ ZEV_BDAPI_SCENARIO=$(winepath -w "$scenario")
 export ZEV_BDAPI_SCENARIO
 unset ZEV_BDAPI_LOG
 
+# The tray agent of the printer, as a logon starts it: one icon in the notification area whose
+# menu opens the status window, the preferences, the maintenance utilities and ink ordering.
+tray_printer="ORVIK ZV-4100"
+tray_args=(/P${#tray_printer} "$tray_printer")  # Wine quotes the name: /P13 "ORVIK ZV-4100"
+echo
+echo "== tray agent: zevtray.exe ${tray_args[*]}"
+wine "$win64/bin/zevtray.exe" "${tray_args[@]}" >/dev/null 2>&1 </dev/null &
+tray_pid=$!
+
 echo
 echo "== zevstat status \"ORVIK ZV-4100\" --watch $watch --interval $interval"
 echo "   (the printer follows $scenario)"
 echo
 run "$win64/bin/zevstat.exe" status "ORVIK ZV-4100" --watch "$watch" --interval "$interval"
+echo
+echo "== tray agent: ending it with a second start with /R"
+wine "$win64/bin/zevtray.exe" /R "${tray_args[@]}" >/dev/null 2>&1 </dev/null || true
+tray_rc=0
+wait "$tray_pid" || tray_rc=$?
+echo "   the tray agent ended with exit code $tray_rc"
 echo
 echo "== demo done"
