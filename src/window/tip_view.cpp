@@ -1,0 +1,133 @@
+#include "window/tip_view.h"
+
+#include <commctrl.h>
+
+#include "status/status_text.h"
+#include "window/status_dialog_ids.h"
+
+namespace zev {
+
+namespace {
+constexpr UINT kTipIcon = 631;
+constexpr UINT_PTR kSubclassId = 0x5449;  // the tip text's subclass
+}  // namespace
+
+CTipView::CTipView() : CSubView(IDC_MARK_TIP_TOP, IDC_MARK_TIP_BOTTOM) {}
+
+bool CTipView::Initialize(HWND dialog, const DialogViewSetup& setup) {
+    if (!CSubView::Initialize(dialog, setup)) return false;
+    AddControls({IDC_TIP_BTN, IDC_TIP_TEXT, IDC_TIP_ICON, IDC_TIP_HELP_BTN});
+    HMODULE module = setup.resourceModule;
+    m_list.Load([module](uint32_t id) -> std::optional<std::u16string> {
+        std::wstring text;
+        if (!LoadResourceText(module, id, text)) return std::nullopt;
+        return std::u16string(text.begin(), text.end());
+    });
+    if (HWND icon = Item(IDC_TIP_ICON)) {
+        m_icon.Reset(static_cast<HICON>(::LoadImageW(setup.Pictures(), MAKEINTRESOURCEW(kTipIcon), IMAGE_ICON, 16, 16,
+                                                     LR_DEFAULTCOLOR)));
+        if (m_icon) ::SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(m_icon.Get()), 0);
+    }
+    if (HWND text = Item(IDC_TIP_TEXT)) {
+        m_subclassed = ::SetWindowSubclass(text, TextProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this)) != FALSE;
+    }
+    ShowTip();
+    return true;
+}
+
+void CTipView::Release() {
+    StopTimer();
+    if (HWND text = Item(IDC_TIP_TEXT); text && m_subclassed) ::RemoveWindowSubclass(text, TextProc, kSubclassId);
+    m_subclassed = false;
+    if (HWND icon = Item(IDC_TIP_ICON)) ::SendMessageW(icon, STM_SETICON, 0, 0);
+    m_icon.Reset();
+}
+
+LRESULT CALLBACK CTipView::TextProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+    if (msg == WM_TIMER && wParam == kTimerId) {
+        auto* view = reinterpret_cast<CTipView*>(data);
+        if (view->m_list.Tick()) view->ShowTip();
+        return 0;
+    }
+    return ::DefSubclassProc(hwnd, msg, wParam, lParam);
+}
+
+void CTipView::StartTimer() {
+    HWND text = Item(IDC_TIP_TEXT);
+    if (!text || !m_subclassed || m_timerRunning) return;
+    m_timerRunning = ::SetTimer(text, kTimerId, kTimerMs, nullptr) != 0;
+}
+
+void CTipView::StopTimer() {
+    if (!m_timerRunning) return;
+    if (HWND text = Item(IDC_TIP_TEXT)) ::KillTimer(text, kTimerId);
+    m_timerRunning = false;
+}
+
+std::wstring CTipView::GetTipString() const {
+    const auto tip = m_list.Current();
+    return tip ? LoadText(tip->textId) : std::wstring();
+}
+
+int32_t CTipView::CurrentHelpContext() const {
+    const auto tip = m_list.Current();
+    if (!tip) return -1;
+    const std::wstring help = LoadText(tip->helpId);
+    return ParseHelpContext(std::u16string(help.begin(), help.end()));
+}
+
+void CTipView::ShowTip() { SetItemText(IDC_TIP_TEXT, GetTipString()); }
+
+void CTipView::ChangeNextTip() {
+    m_list.Next();
+    ShowTip();
+}
+
+void CTipView::Update() {
+    const bool shown = IsShown();
+    ShowItem(IDC_TIP_BTN, shown);
+    for (int id : {IDC_TIP_TEXT, IDC_TIP_HELP_BTN, IDC_TIP_ICON}) {
+        ShowItem(id, shown && m_tipsOn);
+        EnableItem(id, IsEnabled() && m_tipsOn);
+    }
+    EnableItem(IDC_TIP_BTN, IsEnabled());
+}
+
+void CTipView::Show(bool show) {
+    CSubView::Show(show);
+    if (show) {
+        if (m_list.Index() < 0) ChangeNextTip();
+        StartTimer();
+    } else {
+        StopTimer();
+        m_list.Stop();
+    }
+    Update();
+}
+
+void CTipView::Enable(bool enable) {
+    CSubView::Enable(enable);
+    Update();
+    if (enable && IsShown()) {
+        if (HWND button = Item(IDC_TIP_BTN)) ::SendMessageW(Dialog(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(button), TRUE);
+    }
+}
+
+void CTipView::SetTipsOn(bool on) {
+    m_tipsOn = on;
+    Update();
+}
+
+void CTipView::SetViewStatus(const CPrinterStatus* status, const ProgressData* progress) {
+    StatusBuff buff{};
+    if (!progress || !status || status->GetStatusBuff(&buff) != 1) return;
+    const bool changed = m_list.ApplyStatus(buff.qwInkStateMask, buff.qwWarningMask, buff.dwData24, progress->dwJobId,
+                                            progress->bExtraRead != 0, progress->dwExtra);
+    if (changed) {
+        StopTimer();
+        ShowTip();
+        if (IsShown()) StartTimer();
+    }
+}
+
+}  // namespace zev
