@@ -19,7 +19,7 @@ bool CButtonView::Initialize(HWND dialog, const DialogViewSetup& setup) {
     return true;
 }
 
-void CButtonView::Release() { m_whereToBuyButton.Detach(); }
+void CButtonView::Release() { m_whereToBuyButton.Release(); }
 
 bool CButtonView::ButtonUsable(int32_t type) const {
     return type != kButtonNone && !LoadText(static_cast<UINT>(type)).empty();
@@ -72,7 +72,7 @@ void CButtonView::SetDefaultFocus() {
 
 bool CButtonView::DrawItem(const DRAWITEMSTRUCT& item) {
     if (item.CtlID != IDC_WHERE_TO_BUY_BTN) return false;
-    return m_whereToBuyButton.DrawItem(item);
+    return m_whereToBuyButton.OnDrawItem(item);
 }
 
 }  // namespace zev

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "status/ink_tables.h"
-#include "foundation/text_util.h"
+#include "foundation/template_values.h"
 #include "status/status_object.h"
 #include "window/status_dialog_ids.h"
 
@@ -139,7 +139,7 @@ void CInkTankView::ChangeTankCsicRemainSeparate(const int8_t* remains, size_t co
     std::wstring text;
     if (notice.stringId != 0) {
         text = LoadText(notice.stringId);
-        if (notice.hasValue) text = FillTemplate(text, std::to_wstring(notice.value));
+        if (notice.hasValue) text = FillTemplateValues(text, {notice.value});
     }
     SetItemText(IDC_INK_CHIP_REMAIN_TEXT, text);
 }

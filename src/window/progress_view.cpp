@@ -1,9 +1,11 @@
 #include "window/progress_view.h"
 
+#include <cstring>
 #include <cwchar>
 #include <optional>
 
 #include "foundation/gdi_owners.h"
+#include "foundation/template_values.h"
 #include "foundation/text_util.h"
 #include "window/progress_view_rules.h"
 #include "window/status_dialog_ids.h"
@@ -15,8 +17,6 @@ namespace {
 
 const WORD kJobFrames[] = {589, 590, 591};
 const WORD kRunningFrames[] = {595, 596, 597};
-
-std::wstring Number(uint32_t value) { return std::to_wstring(value); }
 
 std::u16string ToU16(const std::wstring& s) { return std::u16string(s.begin(), s.end()); }
 std::wstring FromU16(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
@@ -39,7 +39,7 @@ bool CProgressView::Initialize(HWND dialog, const DialogViewSetup& setup) {
     m_jobPicture.SetModule(setup.Pictures());
     m_jobPicture.Attach(Item(IDC_JOB_PICTURE), true);
     m_jobPicture.SetSize(111, 88);
-    m_jobPicture.SetBitmaps(static_cast<UINT>(std::size(kJobFrames)), kJobFrames);
+    m_jobPicture.SetBitmaps(static_cast<int>(std::size(kJobFrames)), kJobFrames);
     if (HWND bar = Item(IDC_JOB_PROGRESS_BAR)) {
         m_bar.Attach(bar);
         m_bar.SetBarColor(RGB(0, 120, 215), FALSE);
@@ -55,7 +55,7 @@ void CProgressView::Release() {
     m_animation.Detach();
     m_jobPicture.Detach();
     m_bar.Detach();
-    m_whereToBuyButton.Detach();
+    m_whereToBuyButton.Release();
 }
 
 void CProgressView::Update() {
@@ -100,10 +100,6 @@ void CProgressView::SetWhereToBuy(bool available, const std::wstring& caption) {
     Update();
 }
 
-std::wstring CProgressView::Fill(UINT templateId, std::initializer_list<std::wstring> values) const {
-    return FillTemplateValues(LoadText(templateId), values);
-}
-
 void CProgressView::SetDocumentName(const std::wstring& name) {
     HWND control = Item(IDC_JOB_DOCUMENT);
     if (!control || name == m_document) return;
@@ -139,7 +135,7 @@ void CProgressView::SetViewStatus(const CPrinterStatus* status, const ProgressDa
         Update();
     }
     SetDocumentName(RecordText(progress->szDocument));
-    SetItemText(IDC_JOB_PAGES, Fill(kStringPages, {Number(progress->dwSheets[0]), Number(progress->dwSheets[1])}));
+    SetItemText(IDC_JOB_PAGES, FillTemplateValues(LoadText(kStringPages), {progress->dwSheets[0], progress->dwSheets[1]}));
     if (!m_detailsWritten || std::memcmp(m_property, progress->wProperty, sizeof(m_property)) != 0) {
         std::memcpy(m_property, progress->wProperty, sizeof(m_property));
         m_detailsWritten = true;
@@ -148,7 +144,7 @@ void CProgressView::SetViewStatus(const CPrinterStatus* status, const ProgressDa
                                          RecordText(progress->szMediaType) + L"\r\n");
     }
     const RemainingTimeText remaining = RemainingTimeFor(progress->bExtraRead != 0, progress->dwExtra);
-    SetItemText(IDC_JOB_REMAINING, remaining.stringId ? Fill(remaining.stringId, {Number(remaining.value)}) : L"");
+    SetItemText(IDC_JOB_REMAINING, remaining.stringId ? FillTemplateValues(LoadText(remaining.stringId), {remaining.value}) : L"");
     const ProgressBarState bar = ProgressBarFor(progress->dwProgress[0], progress->dwProgress[1]);
     m_bar.SetRange(0, bar.maximum, FALSE);
     m_bar.SetPos(bar.position, TRUE);
@@ -163,7 +159,7 @@ void CProgressView::SetViewStatus(const CPrinterStatus* status, const ProgressDa
             m_animation.SetBitmaps(1, &look.animationBitmap);
         } else {
             m_animation.SetSize(120, 42);
-            m_animation.SetBitmaps(static_cast<UINT>(std::size(kRunningFrames)), kRunningFrames);
+            m_animation.SetBitmaps(static_cast<int>(std::size(kRunningFrames)), kRunningFrames);
         }
     }
     if (m_stopEnabled && !m_pauseEnabled) {
@@ -175,7 +171,7 @@ void CProgressView::SetViewStatus(const CPrinterStatus* status, const ProgressDa
 
 bool CProgressView::DrawItem(const DRAWITEMSTRUCT& item) {
     if (item.CtlID != IDC_JOB_WHERE_TO_BUY_BTN) return false;
-    return m_whereToBuyButton.DrawItem(item);
+    return m_whereToBuyButton.OnDrawItem(item);
 }
 
 }  // namespace zev

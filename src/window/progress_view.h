@@ -34,11 +34,10 @@ public:
 private:
     void Update();
     void SetDocumentName(const std::wstring& name);
-    std::wstring Fill(UINT templateId, std::initializer_list<std::wstring> values) const;
 
     CAnimPicture m_animation;
     CAnimPicture m_jobPicture;
-    CColorBar m_bar;
+    CColorBar m_bar{0};  // grows from the left
     CHighlightButton m_whereToBuyButton;
     bool m_whereToBuy = false;
     bool m_stopEnabled = true;

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "progress/progress_rules.h"
+
 namespace zev {
 
 // String IDs of the progress view.
@@ -19,8 +21,6 @@ constexpr uint32_t kStringPages = 1700;            // template: two sheet values
 constexpr uint32_t kStringRemainingMinutes = 1702; // template: minutes
 constexpr uint32_t kStringRemainingSeconds = 1703; // template: seconds
 
-// Job status bit of a paused job.
-constexpr uint32_t kJobStatusPaused = 0x10;
 // Bitmap of the paused animation (32 x 32).
 constexpr uint16_t kPausedAnimationBitmap = 640;
 

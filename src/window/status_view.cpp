@@ -15,7 +15,7 @@ constexpr UINT kInfoIcon = 631;
 struct StateFrames {
     int32_t kind;
     WORD frames[3];
-    UINT count;
+    int count;
 };
 constexpr StateFrames kStateFrames[] = {
     {511, {595, 596, 597}, 3},

@@ -10,7 +10,7 @@ void SetUpWhereToBuyButton(CHighlightButton& button, HWND control, HMODULE resou
     LoadResourceText(resourceModule, kStringWhereToBuy, caption);
     button.SetBackground(kWhereToBuyColour);
     button.SetCaption(caption);
-    button.SetFontWeight(FW_BOLD);
+    button.SetWeight(FW_BOLD);
     button.Attach(control);
     button.CreateButtonFont();
 }

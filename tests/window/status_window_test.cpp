@@ -250,6 +250,32 @@ TEST_F(StatusWindowTest, StatusTextsForReplies) {
     EXPECT_FALSE(host.Visible(IDC_MAINT_VALUE1));
 }
 
+TEST_F(StatusWindowTest, InkLowMarksTheRightMeter) {
+    StatusDialogHost host(ui, {});
+    ASSERT_TRUE(host.Ready());
+    host.ChangeType(ZEV_DLGTYPE_DETAIL);
+    const auto plain = StatusFromReply(SampleFourInk(), Ready({40, 40, 40, 40}));
+    PrinterFields lowFields = Ready({40, 40, 40, 40});
+    lowFields.warnings = {0x13};  // ink low at position 3: the fourth meter
+    const auto low = StatusFromReply(SampleFourInk(), lowFields);
+    ASSERT_TRUE(plain && low);
+    host.SetStatus(plain.get(), nullptr);
+    const Image before = host.Capture();
+    host.SetStatus(low.get(), nullptr);
+    const Image after = host.Capture();
+    ASSERT_FALSE(before.Empty());
+    ASSERT_FALSE(after.Empty());
+    auto changed = [&](int id) {
+        const RECT r = host.ClientRectOf(id);
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) n += before.At(x, y) != after.At(x, y);
+        return n;
+    };
+    EXPECT_GT(changed(IDC_INK_METER_FIRST + 3), 0);
+    for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(changed(IDC_INK_METER_FIRST + slot), 0) << slot;
+}
+
 TEST_F(StatusWindowTest, MaintenanceTankWarningInRed) {
     StatusDialogHost::Options options;
     options.model = &SampleSixInk();  // two maintenance tanks
