@@ -11,11 +11,15 @@ namespace {
 
 constexpr uint32_t kLocalChannel = 0x10000005;
 
-// The spooler of the tests has no jobs queued.
-class NoJobs : public ISpoolerJobs {
+// The spooler of the tests: no jobs queued, or some.
+class FakeJobs : public ISpoolerJobs {
 public:
-    int QueuedJobState(const wchar_t*) override { return 0; }
+    explicit FakeJobs(int queued) : m_queued(queued) {}
+    int QueuedJobState(const wchar_t*) override { return m_queued; }
     bool GetJobDataType(const wchar_t*, DWORD, std::wstring&) override { return false; }
+
+private:
+    int m_queued;
 };
 
 HMODULE LoadSample(const std::wstring& name) {
@@ -37,15 +41,15 @@ const SampleModules& LoadSampleModules() {
 }
 
 std::unique_ptr<CPrinterStatus> StatusFromReply(const SamplePrinter& model, const PrinterFields& fields) {
-    static NoJobs spooler;
+    static FakeJobs spooler(0);
     const CStatusObjectFactory factory(model.printerName, L"", model.inkCount, spooler);
     const std::vector<uint8_t> reply = EncodeBinaryStatus(fields);
     return factory.CreateStatusObject(kLocalChannel, reply.data(), reply.size(), 0, false, 0);
 }
 
-std::unique_ptr<CPrinterStatus> ForcedStatus(int32_t number) {
-    static NoJobs spooler;
-    const CStatusObjectFactory factory(L"", L"", 4, spooler);
+std::unique_ptr<CPrinterStatus> ForcedStatus(int32_t number, bool jobsQueued) {
+    static FakeJobs none(0), some(1);
+    const CStatusObjectFactory factory(L"ZV window test printer", L"", 4, jobsQueued ? some : none);
     return factory.CreateStatusObject(0, nullptr, 0, number, false, 0);
 }
 

@@ -32,7 +32,8 @@ const SampleModules& LoadSampleModules();
 
 // A status of a model built from a printer reply (local channel), or from a forced number.
 std::unique_ptr<CPrinterStatus> StatusFromReply(const SamplePrinter& model, const PrinterFields& fields);
-std::unique_ptr<CPrinterStatus> ForcedStatus(int32_t number);
+// jobsQueued: the spooler reports queued jobs (the offline status keeps its cancel button).
+std::unique_ptr<CPrinterStatus> ForcedStatus(int32_t number, bool jobsQueued = false);
 
 // A progress record of a job.
 ProgressData MakeProgress(uint32_t jobId, const wchar_t* document, uint32_t done, uint32_t total);

@@ -177,7 +177,7 @@ TEST_F(StatusWindowTest, ButtonTextsAndTheirMappingInDetail) {
     coverOpen.status = 0x00;
     coverOpen.error = 0x02;
     const auto cover = StatusFromReply(SampleFourInk(), coverOpen);  // stop button 1601
-    const auto offline = ForcedStatus(72);                            // close 1600 and cancel waiting jobs 1614
+    const auto offline = ForcedStatus(72, true);  // close 1600 and, with jobs queued, cancel waiting jobs 1614
     ASSERT_TRUE(paper && cover && offline);
     const ProgressData job = MakeProgress(9, L"Photo", 0, 1);
     const HMENU menu = ::GetSystemMenu(host.Hwnd(), FALSE);
@@ -242,12 +242,20 @@ TEST_F(StatusWindowTest, StatusTextsForReplies) {
         EXPECT_EQ(host.Text(IDC_STATUS_TEXT), c.text);
         EXPECT_EQ(host.Visible(IDC_TROUBLE_SHOOT_BTN), c.trouble);
     }
-    // Without a reply (still searching) the ink meters and tanks show nothing and are disabled.
+    // Without a reply (still searching) the tank values are hidden; the ink meters stay enabled
+    // (and empty) in the detail layout, unless another program holds the printer (status 16),
+    // and are disabled in the pop-up layout.
     const auto searching = ForcedStatus(1000);
     host.SetStatus(searching.get(), nullptr);
     EXPECT_EQ(host.Text(IDC_STATUS_TITLE), L"Getting the printer status.");
-    EXPECT_FALSE(host.Enabled(IDC_INK_METER_FIRST));
+    EXPECT_TRUE(host.Enabled(IDC_INK_METER_FIRST));
     EXPECT_FALSE(host.Visible(IDC_MAINT_VALUE1));
+    const auto busy = ForcedStatus(16);
+    host.SetStatus(busy.get(), nullptr);
+    EXPECT_FALSE(host.Enabled(IDC_INK_METER_FIRST));
+    host.ChangeType(ZEV_DLGTYPE_POPUP);
+    host.SetStatus(searching.get(), nullptr);
+    EXPECT_FALSE(host.Enabled(IDC_INK_METER_FIRST));
 }
 
 TEST_F(StatusWindowTest, InkLowMarksTheRightMeter) {
