@@ -1,10 +1,7 @@
 #include "window/support_source.h"
 
-#include "foundation/message_box.h"
 #include "foundation/reg_key.h"
-#include "foundation/shell_open.h"
 #include "foundation/text_util.h"
-#include "status/status_text.h"
 
 namespace zev {
 
@@ -13,11 +10,6 @@ namespace {
 constexpr wchar_t kVendorKey[] = L"software\\ORVIK\\";
 constexpr wchar_t kKeyFile[] = L"KeyFile";
 constexpr wchar_t kSupportUrlValue[] = L"TSupportURL";
-
-constexpr UINT kStringSupportErrorCaption = 1609;
-constexpr UINT kStringSupportAsk = 1610;
-constexpr UINT kStringSupportAskCaption = 1611;
-constexpr UINT kStringSupportError = 1225;
 
 // A key path, or empty when it does not fit the fixed buffers of the system.
 std::wstring KeyPath(const std::wstring& driverName, const wchar_t* suffix, const wchar_t* subKey = nullptr) {
@@ -67,25 +59,6 @@ SupportSource FindSupportSource(const std::wstring& driverName) {
 bool HasHtmlAssociation() {
     CRegKey key(HKEY_CLASSES_ROOT, L".HTM");
     return key.IsOpen();
-}
-
-bool OpenSupport(HWND owner, const SupportSource& source, bool askFirst, HMODULE resourceModule) {
-    if (source.type == kSupportNone) return false;
-    std::wstring text, caption;
-    if (askFirst && source.type == kSupportUrl) {
-        LoadResourceText(resourceModule, kStringSupportAsk, text);
-        LoadResourceText(resourceModule, kStringSupportAskCaption, caption);
-        if (ShowMessageBox(owner, text, caption, MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
-    }
-    // A page from the registry opens only as a web address; a file opens with its program.
-    const bool opened = source.type == kSupportUrl ? OpenWebAddress(owner, source.target)
-                                                   : ShellOpen(owner, L"", source.target);
-    if (opened) return true;
-    LoadResourceText(resourceModule, kStringSupportError, text);
-    LoadResourceText(resourceModule, kStringSupportErrorCaption, caption);
-    text += source.type == kSupportFile ? L" 3" : L" 4";
-    ShowMessageBox(owner, text, caption, MB_OK | MB_ICONWARNING);
-    return false;
 }
 
 }  // namespace zev

@@ -25,9 +25,4 @@ SupportSource FindSupportSource(const std::wstring& driverName);
 // Whether HKEY_CLASSES_ROOT knows ".HTM" documents.
 bool HasHtmlAssociation();
 
-// The support button: asks first when the model wants it ("SupportDialog" 1) and the source is
-// a page, opens the file or the page, and reports a failure in a message box. Returns whether the
-// shell opened it. Message boxes run nested loops: the caller checks its window afterwards.
-bool OpenSupport(HWND owner, const SupportSource& source, bool askFirst, HMODULE resourceModule);
-
 }  // namespace zev

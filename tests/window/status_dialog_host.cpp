@@ -50,7 +50,9 @@ std::unique_ptr<CPrinterStatus> StatusFromReply(const SamplePrinter& model, cons
 std::unique_ptr<CPrinterStatus> ForcedStatus(int32_t number, bool jobsQueued) {
     static FakeJobs none(0), some(1);
     const CStatusObjectFactory factory(L"ZV window test printer", L"", 4, jobsQueued ? some : none);
-    return factory.CreateStatusObject(0, nullptr, 0, number, false, 0);
+    // As the window makes them: on the first status channel, the searching status on none.
+    const uint32_t channel = number == 1000 ? 0 : 4;
+    return factory.CreateStatusObject(channel, nullptr, 0, number, false, 0);
 }
 
 ProgressData MakeProgress(uint32_t jobId, const wchar_t* document, uint32_t done, uint32_t total) {

@@ -112,6 +112,7 @@ PrinterFields Inks(std::initializer_list<uint8_t> levels) {
     f.mediaType = {1, 0x8B};
     f.mediaSize = {0x0B, 0xB8};
     f.data06 = {2};  // cut sheets
+    f.paper = PaperReport{1, 120};
     return f;
 }
 
@@ -214,7 +215,10 @@ HWND Progress() {
     return WholeWindow();
 }
 
+// A minimized window is not on the X screen under Wine; its caption is drawn by the system into
+// the picture instead (DrawCaption with the window's text as the minimized window has it).
 HWND ProgressMinimized() {
+    static ScopedBitmap shown;
     StatusWindow& w = Window();
     if (!w.hwnd) return nullptr;
     PrinterFields printing = Inks({70, 60, 50, 40, 85, 60});
@@ -222,18 +226,30 @@ HWND ProgressMinimized() {
     const auto status = Status(printing);
     const ProgressData job = Job();
     w.Type(ZEV_DLGTYPE_PROGRESS);
-    ::ShowWindow(w.hwnd, SW_MINIMIZE);
+    ::ShowWindow(w.hwnd, SW_SHOWMINNOACTIVE);
     w.view.SetViewStatus(status.get(), &job);
-    HWND shot = WholeWindow();
+    const int width = 300, height = ::GetSystemMetrics(SM_CYCAPTION);
+    ScopedGetDC screen(nullptr);
+    ScopedMemoryDC dc(::CreateCompatibleDC(screen.Get()));
+    shown.Reset(::CreateCompatibleBitmap(screen.Get(), width, height));
+    {
+        ScopedSelectObject select(dc.Get(), shown.Get());
+        RECT r{0, 0, width, height};
+        ::DrawCaption(w.hwnd, dc.Get(), &r, DC_ACTIVE | DC_TEXT | DC_ICON);
+    }
     ::ShowWindow(w.hwnd, SW_RESTORE);
-    return shot;
+    HWND canvas = NewCanvas(width, height);
+    HWND picture = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_BITMAP, 0, 0, width, height,
+                                     canvas, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    ::SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(shown.Get()));
+    return canvas;
 }
 
 HWND InkLevels() {
     StatusWindow& w = Window();
     if (!w.hwnd) return nullptr;
-    // Full, half, low with its warning, empty, unknown (253) and three quarters.
-    PrinterFields levels = Inks({100, 50, 8, 0, 253, 75});
+    // Full, half, low with its warning, empty, one the printer cannot read, three quarters.
+    PrinterFields levels = Inks({100, 50, 8, 0, kInkRemainCi, 75});
     levels.warnings = {0x12};
     const auto status = Status(levels);
     w.Type(ZEV_DLGTYPE_DETAIL);
