@@ -40,6 +40,25 @@ const SampleModules& LoadSampleModules() {
     return modules;
 }
 
+PrinterFields ReadyFields(std::initializer_list<uint8_t> levels) {
+    PrinterFields f;
+    f.status = 0x04;
+    const uint8_t codes[] = {0x01, 0x03, 0x04, 0x05, 0x06, 0x07};
+    const uint8_t colours[] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05};
+    size_t i = 0;
+    for (uint8_t level : levels) {
+        if (i == std::size(codes)) break;
+        f.inks.push_back({codes[i], colours[i], level, std::nullopt});
+        ++i;
+    }
+    f.maintenance = {35, 70};
+    f.mediaType = {1, 0x8B};
+    f.mediaSize = {0x0B, 0xB8};
+    f.data06 = {2};
+    f.paper = PaperReport{1, 120};
+    return f;
+}
+
 std::unique_ptr<CPrinterStatus> StatusFromReply(const SamplePrinter& model, const PrinterFields& fields) {
     static FakeJobs spooler(0);
     const CStatusObjectFactory factory(model.printerName, L"", model.inkCount, spooler);

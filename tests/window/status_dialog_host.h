@@ -30,6 +30,11 @@ struct SampleModules {
 };
 const SampleModules& LoadSampleModules();
 
+// A ready printer's reply fields: inks (black, cyan, magenta, yellow, light cyan, light magenta in
+// that order) at these levels, maintenance tanks at 35 and 70 %, plain paper 8 inches wide in cut
+// sheets, 120 sheets left.
+PrinterFields ReadyFields(std::initializer_list<uint8_t> levels);
+
 // A status of a model built from a printer reply (local channel), or from a forced number.
 std::unique_ptr<CPrinterStatus> StatusFromReply(const SamplePrinter& model, const PrinterFields& fields);
 // jobsQueued: the spooler reports queued jobs (the offline status keeps its cancel button).

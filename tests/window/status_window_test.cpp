@@ -16,16 +16,8 @@ namespace zev::test {
 namespace {
 
 PrinterFields Ready(std::initializer_list<uint8_t> levels) {
-    PrinterFields f;
-    f.status = 0x04;
-    const uint8_t codes[] = {0x01, 0x03, 0x04, 0x05, 0x06, 0x07};
-    const uint8_t colours[] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05};
-    size_t i = 0;
-    for (uint8_t level : levels) {
-        f.inks.push_back({codes[i], colours[i], level, std::nullopt});
-        ++i;
-    }
-    f.maintenance = {40};
+    PrinterFields f = ReadyFields(levels);
+    f.maintenance = {40};  // the ZV-4100 has one tank
     return f;
 }
 
@@ -290,7 +282,7 @@ TEST_F(StatusWindowTest, MaintenanceTankWarningInRed) {
     StatusDialogHost host(ui, options);
     ASSERT_TRUE(host.Ready());
     host.ChangeType(ZEV_DLGTYPE_DETAIL);
-    PrinterFields f = Ready({80, 60, 40, 20, 10, 90});
+    PrinterFields f = ReadyFields({80, 60, 40, 20, 10, 90});
     f.maintenance = {92, 30};
     f.warnings = {0x20};
     const auto status = StatusFromReply(SampleSixInk(), f);
