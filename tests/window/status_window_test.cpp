@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "foundation/reg_key.h"
 #include "window/status_dialog_host.h"
@@ -274,6 +275,42 @@ TEST_F(StatusWindowTest, InkLowMarksTheRightMeter) {
     };
     EXPECT_GT(changed(IDC_INK_METER_FIRST + 3), 0);
     for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(changed(IDC_INK_METER_FIRST + slot), 0) << slot;
+}
+
+TEST_F(StatusWindowTest, CartridgeNoticesInDetail) {
+    StatusDialogHost host(ui, {});
+    ASSERT_TRUE(host.Ready());
+    host.ChangeType(ZEV_DLGTYPE_DETAIL);
+    PrinterFields f = Ready({80, 60, 40, 20});
+    f.data24 = 0x00010000;  // slot 1 of the first half is not genuine
+    const auto notGenuine = StatusFromReply(SampleFourInk(), f);
+    f.data24 = 0xFFFFFFFF;  // no information
+    const auto unknown = StatusFromReply(SampleFourInk(), f);
+    ASSERT_TRUE(notGenuine && unknown);
+    host.SetStatus(notGenuine.get(), nullptr);
+    EXPECT_EQ(host.Text(IDC_INK_NONGENUINE_TEXT), L"A cartridge is not genuine.");
+    EXPECT_TRUE(host.Visible(IDC_INK_NONGENUINE_TEXT));
+    host.SetStatus(unknown.get(), nullptr);
+    EXPECT_EQ(host.Text(IDC_INK_NONGENUINE_TEXT), L"");
+
+    struct Case {
+        std::vector<int8_t> remains;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {{50, 30, 80, 80}, L"A cartridge reports 30% left."},
+        {{50, 0, -1, 80}, L"Cartridge 2 reports that it is empty."},
+        {{-1, 0, 50, 50}, L""},
+        {{100, 100, 100, 100}, L"The cartridges report their own levels."},
+    };
+    for (const Case& c : cases) {
+        host.WithView([&](CDialogView& v) { v.InkTankView().ChangeTankCsicRemainSeparate(c.remains.data(), c.remains.size()); });
+        EXPECT_EQ(host.Text(IDC_INK_CHIP_REMAIN_TEXT), c.text);
+    }
+    // Only the detail layout shows the notices.
+    host.ChangeType(ZEV_DLGTYPE_POPUP);
+    EXPECT_FALSE(host.Visible(IDC_INK_CHIP_REMAIN_TEXT));
+    EXPECT_FALSE(host.Visible(IDC_CSICINFO_BTN));
 }
 
 TEST_F(StatusWindowTest, MaintenanceTankWarningInRed) {
