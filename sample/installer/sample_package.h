@@ -1,4 +1,4 @@
-// Contents of the sample driver package: the two ORVIK ZV drivers, their printers and the files
+// Contents of the sample driver package: the three ORVIK ZV drivers, their printers and the files
 // that travel with them into the spooler's driver folder.
 #pragma once
 
@@ -22,12 +22,15 @@ struct SampleModel {
 inline constexpr SampleModel kSampleModels[] = {
     {L"ORVIK ZV-4100 Series", L"ZV4100", L"ORVIK ZV-4100", L"LPT1:", L"ZV4100.INI", L"ZV4100.DAT", 4},
     {L"ORVIK ZV-6200 Series", L"ZV6200", L"ORVIK ZV-6200", L"LPT2:", L"ZV6200.INI", L"ZV6200.DAT", 6},
+    // Nine inks with chip cartridges; its own profile carries the CSIC section.
+    {L"ORVIK ZV-9900 Series", L"ZV9900", L"ORVIK ZV-9900", L"COM1:", L"ZV9900.INI", L"ZV9900.DAT", 9},
 };
 
 // Files shared by both drivers.
 inline constexpr wchar_t kDriverFile[] = L"ZVDRV.DLL";
 inline constexpr wchar_t kConfigFile[] = L"ZVUI.DLL";
 inline constexpr wchar_t kProfileFile[] = L"ZVPROF.INI";
+inline constexpr wchar_t kNineInkProfileFile[] = L"ZV9PROF.INI";  // profile of the ZV-9900
 inline constexpr wchar_t kResourceEnglish[] = L"ZVRESENU.DLL";
 inline constexpr wchar_t kResourceGerman[] = L"ZVRESDEU.DLL";
 inline constexpr wchar_t kBitmapModule[] = L"ZVBMP.DLL";
@@ -42,6 +45,7 @@ struct PackageFile {
 
 inline constexpr PackageFile kSharedDependentFiles[] = {
     {kProfileFile, true},
+    {kNineInkProfileFile, true},
     {kResourceEnglish, true},
     {kResourceGerman, true},
     {kBitmapModule, true},

@@ -57,6 +57,12 @@
 #define IDS_COLOUR_NAME_FIRST     34100
 #define IDS_COLOUR_NAME_OTHER     34199
 
+/* Cartridge chip checks: the dialog that receives the notices of the chip checks (English
+   module only; the German module has none, so the checks run windowless with it) and the text
+   that the character code 0x40 of a cartridge name in the profile's CSIC section stands for. */
+#define IDD_CSIC_CHECK            107
+#define IDS_CSIC_BRAND            30696
+
 /* Bitmaps of the bitmap module. */
 #define IDB_ENTRY_PRINTER         500
 #define IDB_ENTRY_PRINTER_READY   501

@@ -323,7 +323,7 @@ public:
     Scenario Run(std::string_view text);
 
 private:
-    enum class Section { None, Options, Printer, Step, Reply, Inject, Ignored };
+    enum class Section { None, Options, Printer, Step, Reply, Chip, Inject, Ignored };
 
     void Report(int line, const std::string& problem);
     void BeginSection(int line, std::string_view header);
@@ -333,6 +333,7 @@ private:
     void PrinterKey(int line, const std::string& key, std::string_view value);
     void StepKey(int line, const std::string& key, std::string_view value);
     void ReplyKey(int line, const std::string& key, std::string_view value);
+    void ChipKey(int line, const std::string& key, std::string_view value);
     void InjectKey(int line, const std::string& key, std::string_view value);
     void BadValue(int line, const std::string& key) { Report(line, "bad value for \"" + key + "\""); }
     std::optional<size_t> FindPrinter(std::string_view id) const;
@@ -348,6 +349,9 @@ private:
     int m_ruleMatchKeys = 0;
     std::optional<std::vector<uint8_t>> m_replyHex;
     std::optional<std::string> m_replyText;
+    std::optional<uint8_t> m_chipSlot;
+    ChipFields m_chipFields;
+    bool m_chipHasFields = false;
     std::optional<std::string> m_injectPrinter;
     InjectionRule m_inject;
     bool m_injectHasCall = false;
@@ -449,7 +453,7 @@ void Parser::BeginSection(int line, std::string_view header) {
         m_inject.line = line;
         m_injectPrinter.reset();
         m_injectHasCall = false;
-    } else if (type == "printer" || type == "step" || type == "reply") {
+    } else if (type == "printer" || type == "step" || type == "reply" || type == "chip") {
         if (name.empty()) {
             Report(line, "[" + type + "] needs a printer name");
             m_section = Section::Ignored;
@@ -476,7 +480,10 @@ void Parser::BeginSection(int line, std::string_view header) {
             m_ruleMatchKeys = 0;
             m_replyHex.reset();
             m_replyText.reset();
-            m_section = Section::Reply;
+            m_chipSlot.reset();
+            m_chipFields = ChipFields{};
+            m_chipHasFields = false;
+            m_section = type == "chip" ? Section::Chip : Section::Reply;
         }
     } else {
         Report(line, "unknown section \"" + type + "\"");
@@ -537,6 +544,29 @@ void Parser::EndSection() {
             m_rules.emplace_back(m_rulePrinter, m_rule);
             return;
         }
+        case Section::Chip: {
+            if (!m_chipSlot) {
+                Report(m_sectionLine, "chip reply without \"slot\"; ignored");
+                return;
+            }
+            if ((m_replyHex ? 1 : 0) + (m_replyText ? 1 : 0) + (m_chipHasFields ? 1 : 0) > 1) {
+                Report(m_sectionLine, "chip reply takes one of reply, reply_hex and chip fields; ignored");
+                return;
+            }
+            m_rule.kind = MatchKind::Exact;
+            m_rule.pattern = ChipRequest(*m_chipSlot);
+            m_rule.snmpCarriage = true;
+            m_rule.hasReply = true;
+            if (m_replyHex) {
+                m_rule.reply = *m_replyHex;
+            } else if (m_replyText) {
+                m_rule.reply.assign(m_replyText->begin(), m_replyText->end());
+            } else {
+                m_rule.reply = EncodeChipReply(m_chipFields);
+            }
+            m_rules.emplace_back(m_rulePrinter, m_rule);
+            return;
+        }
         case Section::Inject: {
             if (!m_injectHasCall) {
                 Report(m_sectionLine, "injection without \"call\"; ignored");
@@ -564,6 +594,7 @@ void Parser::Key(int line, std::string_view key, std::string_view value) {
         case Section::Printer: PrinterKey(line, k, value); return;
         case Section::Step: StepKey(line, k, value); return;
         case Section::Reply: ReplyKey(line, k, value); return;
+        case Section::Chip: ChipKey(line, k, value); return;
         case Section::Inject: InjectKey(line, k, value); return;
     }
 }
@@ -680,6 +711,51 @@ void Parser::ReplyKey(int line, const std::string& key, std::string_view value) 
     }
 }
 
+void Parser::ChipKey(int line, const std::string& key, std::string_view value) {
+    struct ByteKey {
+        const char* key;
+        std::optional<uint8_t> ChipFields::*member;
+    };
+    static constexpr ByteKey kByteKeys[] = {
+        {"year", &ChipFields::year}, {"month", &ChipFields::month}, {"ik1", &ChipFields::ik1}, {"ik2", &ChipFields::ik2}};
+    if (key == "slot") {
+        auto v = ParseIntIn(value, 0, 8);
+        if (!v) return BadValue(line, key);
+        m_chipSlot = static_cast<uint8_t>(*v);
+        return;
+    }
+    if (key == "channel" || key == "times" || key == "delay" || key == "reply" || key == "reply_hex") {
+        return ReplyKey(line, key, value);
+    }
+    if (key == "version") {
+        auto v = ParseIntIn(value, 0, 255);
+        if (!v) return BadValue(line, key);
+        m_chipFields.version = static_cast<uint8_t>(*v);
+    } else if (key == "ic1" || key == "ic2") {
+        auto v = ParseIntIn(value, 0, 0xFFFF);
+        if (!v) return BadValue(line, key);
+        (key == "ic1" ? m_chipFields.ic1 : m_chipFields.ic2) = static_cast<uint16_t>(*v);
+    } else if (key == "logo") {
+        auto text = ParseText(value);
+        if (!text || text->find(';') != std::string::npos) return BadValue(line, key);
+        m_chipFields.logo = std::move(*text);
+    } else if (key == "end") {
+        auto v = ParseBool(value);
+        if (!v) return BadValue(line, key);
+        m_chipFields.endByte = *v;
+    } else {
+        const ByteKey* byteKey = nullptr;
+        for (const ByteKey& k : kByteKeys) {
+            if (key == k.key) byteKey = &k;
+        }
+        if (byteKey == nullptr) return Report(line, "unknown key \"" + key + "\" in [chip]");
+        auto v = ParseIntIn(value, 0, 255);
+        if (!v) return BadValue(line, key);
+        m_chipFields.*(byteKey->member) = static_cast<uint8_t>(*v);
+    }
+    m_chipHasFields = true;
+}
+
 void Parser::InjectKey(int line, const std::string& key, std::string_view value) {
     if (key == "call") {
         auto call = CallFromName(value);
@@ -721,5 +797,71 @@ std::optional<Call> CallFromName(std::string_view name) {
 }
 
 Scenario ParseScenario(std::string_view text) { return Parser().Run(text); }
+
+std::vector<uint8_t> ChipRequest(uint8_t slot) {
+    return {0x69, 0x69, 0x02, 0x00, 0x01, static_cast<uint8_t>(slot + 1)};
+}
+
+std::vector<uint8_t> EncodeChipReply(const ChipFields& fields) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text = "@BDC PS\r\nii:";
+    auto hex = [&](uint32_t value, int count) {
+        for (int i = count - 1; i >= 0; --i) text += digits[(value >> (4 * i)) & 15];
+    };
+    hex(fields.version, 2);
+    text += ';';
+    auto field = [&](const char* tag, const auto& value, int count) {
+        if (!value) return;
+        text += tag;
+        hex(*value, count);
+        text += ';';
+    };
+    field("PDY:", fields.year, 2);
+    field("PDM:", fields.month, 2);
+    field("IC1:", fields.ic1, 4);
+    field("IC2:", fields.ic2, 4);
+    field("IK1:", fields.ik1, 2);
+    field("IK2:", fields.ik2, 2);
+    if (fields.logo) text += "LOG:" + *fields.logo + ";";
+    if (fields.endByte) text += '\x0C';
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+namespace {
+// One BER element: tag, definite length (short or long form) and content.
+void AppendElement(std::vector<uint8_t>& out, uint8_t tag, const std::vector<uint8_t>& content) {
+    out.push_back(tag);
+    const size_t n = content.size();
+    if (n < 0x80) {
+        out.push_back(static_cast<uint8_t>(n));
+    } else if (n < 0x100) {
+        out.push_back(0x81);
+        out.push_back(static_cast<uint8_t>(n));
+    } else {
+        out.push_back(0x82);
+        out.push_back(static_cast<uint8_t>(n >> 8));
+        out.push_back(static_cast<uint8_t>(n));
+    }
+    out.insert(out.end(), content.begin(), content.end());
+}
+}  // namespace
+
+std::vector<uint8_t> EncodeSnmpResponse(const std::vector<uint8_t>& oid, const std::vector<uint8_t>& answer) {
+    std::vector<uint8_t> value{0x00};
+    value.insert(value.end(), answer.begin(), answer.end());
+    std::vector<uint8_t> binding;
+    AppendElement(binding, 0x06, oid);
+    AppendElement(binding, 0x04, value);
+    std::vector<uint8_t> bindings;
+    AppendElement(bindings, 0x30, binding);
+    std::vector<uint8_t> pdu{0x02, 0x01, 0x01, 0x02, 0x01, 0x00, 0x02, 0x01, 0x00};
+    AppendElement(pdu, 0x30, bindings);
+    std::vector<uint8_t> message{0x02, 0x01, 0x00};
+    AppendElement(message, 0x04, {'p', 'u', 'b', 'l', 'i', 'c'});
+    AppendElement(message, 0xA2, pdu);
+    std::vector<uint8_t> out;
+    AppendElement(out, 0x30, message);
+    return out;
+}
 
 }  // namespace zev::bdsim

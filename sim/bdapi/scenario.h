@@ -73,8 +73,29 @@ struct CommandRule {
     std::vector<uint8_t> reply;
     uint32_t times = 0;                      // how often the rule answers; 0 = always
     uint32_t delayMs = 0;                    // the reply becomes readable this long after the send
+    // Also matches the pattern carried in an SNMP GetRequest (the bytes as the last
+    // sub-identifiers of its OID); the reply then goes back inside an SNMP GetResponse.
+    bool snmpCarriage = false;
     int line = 0;
 };
+
+// The chip information request of a cartridge slot (0..8): "ii", 02 00, 01, slot + 1.
+std::vector<uint8_t> ChipRequest(uint8_t slot);
+
+// The chip fields a [chip] section builds its reply from.
+struct ChipFields {
+    uint8_t version = 1;
+    std::optional<uint8_t> year, month, ik1, ik2;
+    std::optional<uint16_t> ic1, ic2;
+    std::optional<std::string> logo;
+    bool endByte = true;  // the closing 0x0C
+};
+// "@BDC PS\r\nii:VV;" and the fields given, each "TAG:value;", then 0x0C.
+std::vector<uint8_t> EncodeChipReply(const ChipFields& fields);
+
+// An SNMP GetResponse (community "public") with one binding that names `oid` (its content bytes)
+// and carries 00 + answer as an OCTET STRING.
+std::vector<uint8_t> EncodeSnmpResponse(const std::vector<uint8_t>& oid, const std::vector<uint8_t>& answer);
 
 // Behaviour forced on calls of one entry point.
 struct InjectionRule {

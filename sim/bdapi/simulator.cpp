@@ -417,6 +417,28 @@ Outcome Simulator::GetStatus(BdHandle channel, BYTE* buffer, DWORD* size) {
     });
 }
 
+namespace {
+// True when data is an SNMP GetRequest whose one binding names an OID that ends with the command
+// bytes (each below 0x80, so one sub-identifier each) and has a NULL value; oid gets the OID's
+// content bytes for the answer.
+bool SnmpCarries(const BYTE* data, DWORD length, const std::vector<uint8_t>& command, std::vector<uint8_t>& oid) {
+    if (length < 2 || data[0] != 0x30 || command.empty()) return false;
+    const uint8_t* end = data + length;
+    if (end - data < 4 || end[-2] != 0x05 || end[-1] != 0x00) return false;
+    // The OID element starts at its tag 06 with a short-form length and ends right before 05 00.
+    const uint8_t* oidEnd = end - 2;
+    if (static_cast<size_t>(oidEnd - data) < command.size() + 2) return false;
+    if (!std::equal(command.begin(), command.end(), oidEnd - command.size())) return false;
+    for (const uint8_t* p = data; p + 2 <= oidEnd; ++p) {
+        if (p[0] == 0x06 && p + 2 + p[1] == oidEnd) {
+            oid.assign(p + 2, oidEnd);
+            return true;
+        }
+    }
+    return false;
+}
+}  // namespace
+
 void Simulator::QueueCommandReply(OpenChannelState& channel, const BYTE* data, DWORD length, std::string& out) {
     for (size_t i = 0; i < m_scenario.rules.size(); ++i) {
         const CommandRule& rule = m_scenario.rules[i];
@@ -431,13 +453,17 @@ void Simulator::QueueCommandReply(OpenChannelState& channel, const BYTE* data, D
             case MatchKind::Prefix: hit = p.size() <= length && std::equal(p.begin(), p.end(), data); break;
             case MatchKind::Contains: hit = std::search(data, end, p.begin(), p.end()) != end; break;
         }
+        std::vector<uint8_t> snmpOid;
+        if (!hit && rule.snmpCarriage) hit = SnmpCarries(data, length, p, snmpOid);
         if (!hit) continue;
         ++m_ruleAnswers[i];
         out = "rule=" + Number(rule.line);
         if (rule.hasReply) {
-            channel.replies.push_back(QueuedReply{rule.reply, Clock::now() + std::chrono::milliseconds(rule.delayMs)});
+            std::vector<uint8_t> reply = snmpOid.empty() ? rule.reply : EncodeSnmpResponse(snmpOid, rule.reply);
+            out += " queued=" + Number(static_cast<long long>(reply.size()));
+            if (!snmpOid.empty()) out += " [snmp]";
+            channel.replies.push_back(QueuedReply{std::move(reply), Clock::now() + std::chrono::milliseconds(rule.delayMs)});
             m_replyArrived.notify_all();
-            out += " queued=" + Number(static_cast<long long>(rule.reply.size()));
         }
         return;
     }

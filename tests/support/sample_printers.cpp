@@ -69,6 +69,7 @@ void InstallLocked(FixtureState& s) {
     result.driverDir = report.driverDir;
     result.fourInk = SampleFourInk();
     result.sixInk = SampleSixInk();
+    result.nineInk = SampleNineInk();
     result.printers = {result.fourInk, result.sixInk};
     if (result.ok && result.driverDir.empty()) {
         result.ok = false;
@@ -87,6 +88,11 @@ const SamplePrinter& SampleFourInk() {
 
 const SamplePrinter& SampleSixInk() {
     static const SamplePrinter printer = Describe(sample::kSampleModels[1]);
+    return printer;
+}
+
+const SamplePrinter& SampleNineInk() {
+    static const SamplePrinter printer = Describe(sample::kSampleModels[2]);
     return printer;
 }
 

@@ -37,6 +37,9 @@ struct SamplePrinter {
 // The two models of the package; available without installing anything.
 const SamplePrinter& SampleFourInk();
 const SamplePrinter& SampleSixInk();
+// The nine-ink model with chip cartridges: "ORVIK ZV-9900" / driver "ORVIK ZV-9900 Series" /
+// model "ZV9900" / port "COM1:"; its profile is "ZV9PROF.INI" (not the shared one).
+const SamplePrinter& SampleNineInk();
 
 // File names shared by both drivers of the package.
 struct SampleFiles {
@@ -61,7 +64,8 @@ struct SampleInstall {
                                  // trailing '\'; InstallPath (DRIVERDIR) of both drivers
     SamplePrinter fourInk;       // printer "ORVIK ZV-4100"
     SamplePrinter sixInk;        // printer "ORVIK ZV-6200"
-    std::vector<SamplePrinter> printers;  // both of the above
+    SamplePrinter nineInk;       // printer "ORVIK ZV-9900" (not in printers: another profile)
+    std::vector<SamplePrinter> printers;  // the four- and six-ink printers (shared profile)
 };
 
 // Installs the package (drivers, files, one printer per driver) on first use; later calls give
