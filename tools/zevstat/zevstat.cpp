@@ -13,12 +13,14 @@ int RunDecode(int argc, wchar_t** argv);  // cmd_decode.cpp
 int RunSetupData(int argc, wchar_t** argv);  // cmd_setupdata.cpp
 int RunPrinter(int argc, wchar_t** argv);  // cmd_printer.cpp
 int RunStatus(int argc, wchar_t** argv);  // cmd_status.cpp
+int RunChip(int argc, wchar_t** argv);  // cmd_chip.cpp
 // Each subcommand lives in a file of its own and is listed here.
 constexpr Command kCommands[] = {
     {L"decode", L"FILE | --hex HEX [--raw] [--channel ID] [--inks N] [--res DLL]", RunDecode},
     {L"setupdata", L"FILE KEYPATH VALUENAME", RunSetupData},
     {L"printer", L"NAME", RunPrinter},
     {L"status", L"PRINTER [--watch SECONDS [--interval SECONDS]] [--json] [--core DLL]", RunStatus},
+    {L"chip", L"--hex REPLY [--slot N]", RunChip},
 };
 
 int UsageError(const wchar_t* message) {
