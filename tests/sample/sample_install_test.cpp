@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace zev::test {
 namespace {
@@ -208,7 +209,8 @@ TEST(SamplePackage, MissingPackageFileFailsBeforeTouchingTheSpooler) {
 
 TEST(SamplePackage, FurtherPrintersAreNumberedAndBoundToTheirModel) {
     ZEV_REQUIRE_SAMPLE_PRINTERS(installed);
-    for (const SamplePrinter& p : installed.printers) {
+    const SamplePrinter models[] = {installed.fourInk, installed.sixInk, installed.nineInk};
+    for (const SamplePrinter& p : models) {
         std::wstring error;
         for (const wchar_t* suffix : {L" (2)", L" (3)"}) sample::DeletePrinterByName(p.printerName + suffix, error);
     }
@@ -216,9 +218,9 @@ TEST(SamplePackage, FurtherPrintersAreNumberedAndBoundToTheirModel) {
     options.printersPerModel = 3;
     const InstallReport report = InstallPackage(options);
     ASSERT_TRUE(report.ok) << N(report.error);
-    EXPECT_EQ(report.printersAdded.size(), 4u);
+    EXPECT_EQ(report.printersAdded.size(), 2 * std::size(models));
     const std::vector<SpoolerPrinter> printers = EnumLocalPrinters();
-    for (const SamplePrinter& p : installed.printers) {
+    for (const SamplePrinter& p : models) {
         for (const wchar_t* suffix : {L" (2)", L" (3)"}) {
             const auto found = PrintersNamed(printers, p.printerName + suffix);
             ASSERT_EQ(found.size(), 1u) << N(p.printerName + suffix);
