@@ -15,6 +15,7 @@
 #ifndef ZEVCORE_H
 #define ZEVCORE_H
 
+#include <stddef.h>
 #include <windows.h>
 
 #ifdef __cplusplus
@@ -139,6 +140,162 @@ ZEVCORE_EXPORT int ZEVAPI PrGetPrinterStatus(LPCSTR printerName, BYTE** ppStatus
 /* Frees a reply block of PrGetPrinterStatus; NULL is ignored. */
 ZEVCORE_EXPORT void ZEVAPI PrReleasePrinterStatus(BYTE* status);
 
+/* ---- Ink queries ------------------------------------------------------------------------ */
+/* A driver asks, without monitoring, about the inks of a printer: PrGetInkStatus (levels,
+ * conditions and the chip check of every ink), PrGetInkStatusEx (the chip details), and the fixed
+ * names of the model's inks, of colours and the model's facts. Every function looks the printer up
+ * on its own. PrGetInkStatus and PrGetInkStatusEx talk to the printer and are exclusive across all
+ * processes: a second one at the same time fails at once with ZEV_INK_ERR_BUSY.
+ *
+ * Size protocol: *dataSize is in bytes (PrGetInkName: in characters). A size below the need is
+ * answered with the needed size written back and ZEV_INK_ERR_TOO_SMALL; nothing else is written.
+ * Only level 1 exists: another level writes 1 to *supportLevel and gives ZEV_INK_ERR_LEVEL. */
+
+#define ZEV_INK_SLOTS 9 /* ink positions of every record array */
+
+#define ZEV_INK_ERR_NULL (-50)           /* NULL printer name, size pointer or data pointer */
+#define ZEV_INK_ERR_EMPTY_NAME (-51)
+#define ZEV_INK_ERR_NO_DRIVER (-52)      /* the spooler names no driver for the printer */
+#define ZEV_INK_ERR_NO_MODEL_ID (-54)
+#define ZEV_INK_ERR_OTHER_MODEL (-55)    /* PrGetInkStatusEx: the printer is another model */
+#define ZEV_INK_ERR_NO_PROFILE (-56)
+#define ZEV_INK_ERR_TOO_SMALL (-57)      /* the needed size has been written back */
+#define ZEV_INK_ERR_LEVEL (-58)          /* level not supported; 1 written to *supportLevel */
+#define ZEV_INK_ERR_NO_MEMORY (-59)
+#define ZEV_INK_ERR_NO_COLOUR_NAME (-68) /* PrGetInkName: no name for the bits */
+#define ZEV_INK_ERR_NO_DRIVER_LIBRARY (-69)
+#define ZEV_INK_ERR_NO_RESOURCES (-71)   /* the status monitor resource module does not load */
+#define ZEV_INK_ERR_BUSY (-72)           /* another ink query holds the system-wide mark */
+/* The chip checks' own failures pass through: -61 no channel, -62 library disabled for the
+ * printer, -63 no usable status (also: a printer without nine inks), -64 no slot to ask, -65 the
+ * chip exchange failed, -66 a chip reply rejected three times over the network, -1 the printer's
+ * device ID could not be read or names another model, -99 a fault inside the communication
+ * library. */
+
+/* byRemain letters in place of a level */
+#define ZEV_INK_REMAIN_REFILL 'r'
+#define ZEV_INK_REMAIN_NONE 'n'
+#define ZEV_INK_REMAIN_CHECK 'i'
+/* byGenuine */
+#define ZEV_INK_GENUINE 0
+#define ZEV_INK_NOT_GENUINE 1
+#define ZEV_INK_NOT_EVALUATED 0xFF
+
+/* One ink position (48 bytes, both builds). */
+typedef struct ZEV_IC_STATUS {
+    WCHAR szName[20];  /* the ink's text of the driver's data file; the 20th is always 0 */
+    DWORD dwColorCode; /* colour bit of the ink; 0 for an ink code the system does not know */
+    BYTE byRemain;     /* 0..100, or ZEV_INK_REMAIN_* */
+    BYTE byCondition;  /* 0 normal, 1 low, 2 empty, 3 not available, 4 refill, 5 check */
+    BYTE byGenuine;    /* ZEV_INK_GENUINE, ZEV_INK_NOT_GENUINE or ZEV_INK_NOT_EVALUATED */
+    BYTE byCapacity;   /* capacity byte of the cartridge */
+} ZEV_IC_STATUS;
+
+/* Header of PrGetInkStatus: *dataSize = sizeof(ZEV_INK_STATUS_HEADER), 32 bytes in the x86 build;
+ * in the x64 build the pointers are 8 bytes wide and the header is 48 bytes. */
+typedef struct ZEV_INK_STATUS_HEADER {
+    DWORD dwEvaluated;      /* out: 1 when the chip status check was evaluated */
+    DWORD dwIcStatusSize;   /* in: bytes of pIcStatus (at least 432); out: 432 */
+    ZEV_IC_STATUS* pIcStatus; /* nine records */
+    BYTE* pExtraBytes;      /* 10 bytes, or NULL */
+    DWORD dwReserved[2];
+    DWORD dwMainteSize;     /* in: bytes of pMainte (at least twice the model's tank count); out: bytes written */
+    BYTE* pMainte;          /* (level, state) pairs per maintenance tank, or NULL */
+} ZEV_INK_STATUS_HEADER;
+
+/* One ink position with its chip (92 bytes, both builds). */
+typedef struct ZEV_IC_STATUS_EX {
+    BYTE byGenuine;    /* 0 the chip's logo is a brand text, 1 otherwise */
+    BYTE byReserved1;
+    WCHAR Logo[20];    /* logo text of the chip; the 20th is 0 */
+    WCHAR szName[20];  /* cartridge name of the chip's ink codes; the 20th is 0 */
+    WORD wReserved2;
+    DWORD dwColorCode; /* colour bit of the ink reported at this position */
+    BYTE byYear;       /* production year and month of the chip */
+    BYTE byMonth;
+    WORD wReserved3;
+} ZEV_IC_STATUS_EX;
+
+/* Header of PrGetInkStatusEx: 12 bytes in the x86 build, 16 in the x64 build. */
+typedef struct ZEV_INK_STATUS_EX_HEADER {
+    DWORD dwEvaluated;        /* out: number of chips whose logo was compared */
+    DWORD dwIcStatusExSize;   /* in: bytes of pIcStatusEx (at least 828); out: 828 */
+    ZEV_IC_STATUS_EX* pIcStatusEx; /* nine records */
+} ZEV_INK_STATUS_EX_HEADER;
+
+/* PrGetStaticInkInfo: nine in a row (396 bytes). */
+typedef struct ZEV_STATIC_INK {
+    WCHAR szName[20];  /* the model's ink texts of the position joined by "/"; the 20th is always 0 */
+    DWORD dwColorCode; /* colour bits of the position */
+} ZEV_STATIC_INK;
+
+/* PrGetZevSpec level 1 (560 bytes, both builds). */
+typedef struct ZEV_SPEC {
+    DWORD dwTimeOut;     /* always 20 */
+    WCHAR Ovwver[16];    /* OVWVER of the model's profile section */
+    WCHAR Driver[260];   /* DRVNAME of the model's profile section */
+    BYTE bCsic;          /* 1 when the profile's CSIC section names chip slots */
+    BYTE IInum;          /* number of chip slots (0 when none; at most 255) */
+    BYTE MainteTankNum;  /* MaintenanceTankNum of the model (at most 255) */
+    BYTE byReserved;
+} ZEV_SPEC;
+
+#define ZEV_IC_STATUS_ARRAY_SIZE (ZEV_INK_SLOTS * 48)    /* 432 */
+#define ZEV_IC_STATUS_EX_ARRAY_SIZE (ZEV_INK_SLOTS * 92) /* 828 */
+#define ZEV_STATIC_INK_SIZE (ZEV_INK_SLOTS * 44)         /* 396 */
+
+#ifdef __cplusplus
+#define ZEV_STATIC_ASSERT static_assert
+#else
+#define ZEV_STATIC_ASSERT _Static_assert
+#endif
+ZEV_STATIC_ASSERT(sizeof(ZEV_IC_STATUS) == 48, "ink record: 48 bytes");
+ZEV_STATIC_ASSERT(sizeof(ZEV_IC_STATUS_EX) == 92, "chip ink record: 92 bytes");
+ZEV_STATIC_ASSERT(sizeof(ZEV_STATIC_INK) == 44, "static ink record: 44 bytes");
+ZEV_STATIC_ASSERT(sizeof(ZEV_SPEC) == 560, "model facts: 560 bytes");
+ZEV_STATIC_ASSERT(offsetof(ZEV_IC_STATUS, dwColorCode) == 40 && offsetof(ZEV_IC_STATUS, byCapacity) == 47,
+                  "ink record offsets");
+ZEV_STATIC_ASSERT(offsetof(ZEV_IC_STATUS_EX, Logo) == 2 && offsetof(ZEV_IC_STATUS_EX, szName) == 42 &&
+                      offsetof(ZEV_IC_STATUS_EX, dwColorCode) == 84 && offsetof(ZEV_IC_STATUS_EX, byYear) == 88,
+                  "chip ink record offsets");
+ZEV_STATIC_ASSERT(offsetof(ZEV_SPEC, Ovwver) == 4 && offsetof(ZEV_SPEC, Driver) == 36 &&
+                      offsetof(ZEV_SPEC, bCsic) == 556 && offsetof(ZEV_SPEC, MainteTankNum) == 558,
+                  "model facts offsets");
+#ifdef _WIN64
+ZEV_STATIC_ASSERT(sizeof(ZEV_INK_STATUS_HEADER) == 48 && offsetof(ZEV_INK_STATUS_HEADER, pIcStatus) == 8 &&
+                      offsetof(ZEV_INK_STATUS_HEADER, pExtraBytes) == 16 &&
+                      offsetof(ZEV_INK_STATUS_HEADER, dwMainteSize) == 32 && offsetof(ZEV_INK_STATUS_HEADER, pMainte) == 40,
+                  "x64 ink status header: pointers of 8 bytes");
+ZEV_STATIC_ASSERT(sizeof(ZEV_INK_STATUS_EX_HEADER) == 16 && offsetof(ZEV_INK_STATUS_EX_HEADER, pIcStatusEx) == 8,
+                  "x64 chip status header: pointer of 8 bytes");
+#else
+ZEV_STATIC_ASSERT(sizeof(ZEV_INK_STATUS_HEADER) == 32 && offsetof(ZEV_INK_STATUS_HEADER, pIcStatus) == 8 &&
+                      offsetof(ZEV_INK_STATUS_HEADER, pExtraBytes) == 12 &&
+                      offsetof(ZEV_INK_STATUS_HEADER, dwMainteSize) == 24 && offsetof(ZEV_INK_STATUS_HEADER, pMainte) == 28,
+                  "x86 ink status header: 32 bytes");
+ZEV_STATIC_ASSERT(sizeof(ZEV_INK_STATUS_EX_HEADER) == 12 && offsetof(ZEV_INK_STATUS_EX_HEADER, pIcStatusEx) == 8,
+                  "x86 chip status header: 12 bytes");
+#endif
+#undef ZEV_STATIC_ASSERT
+
+/* Levels, conditions and chip check of the nine inks. data: a ZEV_INK_STATUS_HEADER. 0 or a
+ * negative ZEV_INK_ERR_ / chip check code. */
+ZEVCORE_EXPORT int ZEVAPI PrGetInkStatus(LPCWSTR printerName, DWORD level, DWORD* supportLevel, void* data,
+                                         DWORD* dataSize);
+/* The chips of the nine inks: logo, cartridge name, production date. data: a
+ * ZEV_INK_STATUS_EX_HEADER. */
+ZEVCORE_EXPORT int ZEVAPI PrGetInkStatusEx(LPCWSTR printerName, DWORD level, DWORD* supportLevel, void* data,
+                                           DWORD* dataSize);
+/* The model's ink names and colour bits per position; the printer is not contacted. data: nine
+ * ZEV_STATIC_INK. */
+ZEVCORE_EXPORT int ZEVAPI PrGetStaticInkInfo(LPCWSTR printerName, DWORD level, DWORD* supportLevel, void* data,
+                                             DWORD* dataSize);
+/* Names of the colours of colorBits joined by "/"; *nameSize in characters, terminator included. */
+ZEVCORE_EXPORT int ZEVAPI PrGetInkName(LPCWSTR printerName, DWORD colorBits, LPWSTR name, DWORD* nameSize);
+/* The model's facts for the status monitor. data: a ZEV_SPEC. */
+ZEVCORE_EXPORT int ZEVAPI PrGetZevSpec(LPCWSTR printerName, DWORD level, DWORD* supportLevel, void* data,
+                                       DWORD* dataSize);
+
 /* ---- Types for GetProcAddress ---------------------------------------------------------- */
 
 typedef int(ZEVAPI* PFN_PrMonitoringStart)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR,
@@ -153,6 +310,11 @@ typedef int(ZEVAPI* PFN_PrReleaseRegistry)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR);
 typedef int(ZEVAPI* PFN_PrGetStatus)(int, int*, int*, int*, int*, int*);
 typedef int(ZEVAPI* PFN_PrGetPrinterStatus)(LPCSTR, BYTE**);
 typedef void(ZEVAPI* PFN_PrReleasePrinterStatus)(BYTE*);
+typedef int(ZEVAPI* PFN_PrGetInkStatus)(LPCWSTR, DWORD, DWORD*, void*, DWORD*);
+typedef int(ZEVAPI* PFN_PrGetInkStatusEx)(LPCWSTR, DWORD, DWORD*, void*, DWORD*);
+typedef int(ZEVAPI* PFN_PrGetStaticInkInfo)(LPCWSTR, DWORD, DWORD*, void*, DWORD*);
+typedef int(ZEVAPI* PFN_PrGetInkName)(LPCWSTR, DWORD, LPWSTR, DWORD*);
+typedef int(ZEVAPI* PFN_PrGetZevSpec)(LPCWSTR, DWORD, DWORD*, void*, DWORD*);
 
 #ifdef __cplusplus
 }

@@ -39,9 +39,20 @@ CBdApiBase& CBdApiBase::Process() {
 
 void CBdApiBase::SetPrinterIdentity(const wchar_t* driverName, const wchar_t* modelId, const wchar_t* printerName) {
     CriticalSectionLock lock(m_CsBinding);
+    const std::wstring printer = printerName != nullptr ? printerName : L"";
+    if (::lstrcmpiW(printer.c_str(), m_printerName.c_str()) != 0) {
+        // The caches answer for one printer: another printer must not get its channels or model.
+        {
+            CriticalSectionLock listLock(m_CsBDGetAvailableChannel);
+            m_nChannelCount = -1;
+            m_channelList.clear();
+        }
+        CriticalSectionLock idLock(m_CsBDGetDeviceID);
+        m_deviceId.clear();
+    }
     m_driverName = driverName != nullptr ? driverName : L"";
     m_modelId = modelId != nullptr ? modelId : L"";
-    m_printerName = printerName != nullptr ? printerName : L"";
+    m_printerName = printer;
 }
 
 // The driver names its library with BDAPI32, a file in its install folder. A value that cannot

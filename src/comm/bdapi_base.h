@@ -33,7 +33,8 @@ public:
     static CBdApiBase& Process();
 
     // The printer whose driver key names the library file: driver name, model ID and printer
-    // name as the core state holds them. Read by the next Initialize that loads a library.
+    // name as the core state holds them. Read by the next Initialize that loads a library. Another
+    // printer than before drops the cached channel list and device ID.
     void SetPrinterIdentity(const wchar_t* driverName, const wchar_t* modelId, const wchar_t* printerName);
 
     // Loads the library when none is loaded, resolves the twelve entry points and calls

@@ -21,6 +21,9 @@ constexpr ExportSlot kExports[] = {
     ZEV_EXPORT_SLOT(PrSetRegDefaultValue), ZEV_EXPORT_SLOT(PrReleaseRegistry),
     ZEV_EXPORT_SLOT(PrGetStatus),        ZEV_EXPORT_SLOT(PrGetPrinterStatus),
     ZEV_EXPORT_SLOT(PrReleasePrinterStatus),
+    ZEV_EXPORT_SLOT(PrGetInkStatus),     ZEV_EXPORT_SLOT(PrGetInkStatusEx),
+    ZEV_EXPORT_SLOT(PrGetStaticInkInfo), ZEV_EXPORT_SLOT(PrGetInkName),
+    ZEV_EXPORT_SLOT(PrGetZevSpec),
 };
 #undef ZEV_EXPORT_SLOT
 

@@ -22,6 +22,11 @@ struct ZevCoreExports {
     PFN_PrGetStatus PrGetStatus = nullptr;
     PFN_PrGetPrinterStatus PrGetPrinterStatus = nullptr;
     PFN_PrReleasePrinterStatus PrReleasePrinterStatus = nullptr;
+    PFN_PrGetInkStatus PrGetInkStatus = nullptr;
+    PFN_PrGetInkStatusEx PrGetInkStatusEx = nullptr;
+    PFN_PrGetStaticInkInfo PrGetStaticInkInfo = nullptr;
+    PFN_PrGetInkName PrGetInkName = nullptr;
+    PFN_PrGetZevSpec PrGetZevSpec = nullptr;
 };
 
 class ZevCoreHost {

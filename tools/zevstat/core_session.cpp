@@ -2,19 +2,6 @@
 
 namespace zevstat {
 
-namespace {
-
-template <typename Fn>
-bool Bind(HMODULE module, const char* name, Fn& out, std::wstring& error) {
-    out = reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
-    if (out != nullptr) return true;
-    error = L"the library has no export ";
-    for (const char* p = name; *p != '\0'; ++p) error += static_cast<wchar_t>(*p);
-    return false;
-}
-
-}  // namespace
-
 CoreSession::~CoreSession() { End(); }
 
 bool CoreSession::Load(const std::wstring& path) {
@@ -25,9 +12,9 @@ bool CoreSession::Load(const std::wstring& path) {
         return false;
     }
     const HMODULE m = m_library.Get();
-    if (!Bind(m, "PrMonitoringStart", m_start, m_error) || !Bind(m, "PrGetChannel", m_getChannel, m_error) ||
-        !Bind(m, "PrCheckModelID", m_checkModel, m_error) || !Bind(m, "PrGetTimerValue", m_getTimer, m_error) ||
-        !Bind(m, "PrGetStatus", m_getStatus, m_error) || !Bind(m, "PrMonitoringEnd", m_end, m_error)) {
+    if (!BindExport(m, "PrMonitoringStart", m_start, m_error) || !BindExport(m, "PrGetChannel", m_getChannel, m_error) ||
+        !BindExport(m, "PrCheckModelID", m_checkModel, m_error) || !BindExport(m, "PrGetTimerValue", m_getTimer, m_error) ||
+        !BindExport(m, "PrGetStatus", m_getStatus, m_error) || !BindExport(m, "PrMonitoringEnd", m_end, m_error)) {
         m_error = path + L": " + m_error;
         m_library.Reset();
         return false;

@@ -12,6 +12,16 @@
 
 namespace zevstat {
 
+// Binds an export of the library through the header's type; false with error set when it is missing.
+template <typename Fn>
+bool BindExport(HMODULE module, const char* name, Fn& out, std::wstring& error) {
+    out = reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
+    if (out != nullptr) return true;
+    error = L"the library has no export ";
+    for (const char* p = name; *p != '\0'; ++p) error += static_cast<wchar_t>(*p);
+    return false;
+}
+
 // Who is monitored, as a printer driver would pass it.
 struct PrinterIdentity {
     std::wstring printer;
@@ -41,6 +51,8 @@ public:
     // Error() when the file does not load or an export is missing.
     bool Load(const std::wstring& path);
     const std::wstring& Error() const { return m_error; }
+    // The loaded library, for exports beyond the session's own; null before Load.
+    HMODULE Module() const { return m_library.Get(); }
 
     // PrMonitoringStart with the identity; no DAT or resource name (the library finds them from
     // the driver's configuration) and no job. True when monitoring is ready.

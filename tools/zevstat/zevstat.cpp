@@ -14,6 +14,7 @@ int RunSetupData(int argc, wchar_t** argv);  // cmd_setupdata.cpp
 int RunPrinter(int argc, wchar_t** argv);  // cmd_printer.cpp
 int RunStatus(int argc, wchar_t** argv);  // cmd_status.cpp
 int RunChip(int argc, wchar_t** argv);  // cmd_chip.cpp
+int RunInks(int argc, wchar_t** argv);  // cmd_inks.cpp
 // Each subcommand lives in a file of its own and is listed here.
 constexpr Command kCommands[] = {
     {L"decode", L"FILE | --hex HEX [--raw] [--channel ID] [--inks N] [--res DLL]", RunDecode},
@@ -21,6 +22,7 @@ constexpr Command kCommands[] = {
     {L"printer", L"NAME", RunPrinter},
     {L"status", L"PRINTER [--watch SECONDS [--interval SECONDS]] [--json] [--core DLL]", RunStatus},
     {L"chip", L"--hex REPLY [--slot N]", RunChip},
+    {L"inks", L"PRINTER [--json] [--core DLL]", RunInks},
 };
 
 int UsageError(const wchar_t* message) {

@@ -1,0 +1,321 @@
+// The ink query exports through the loaded zevcore.dll, as a driver reaches them with
+// GetProcAddress and the header's types: the common start, the size protocol, the system-wide
+// mark, the records of the nine-ink sample printer against the printer simulator, and the model
+// facts.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "api/ink_query_mark_holder.h"
+#include "api/zevcore_host.h"
+#include "support/simulator_test_base.h"
+
+namespace zev::test {
+namespace {
+
+constexpr wchar_t kInkQueryMark[] = L"ZEVPIC_MUTEX_BDAPI";
+constexpr DWORD kHeaderSize = sizeof(ZEV_INK_STATUS_HEADER);
+constexpr DWORD kHeaderExSize = sizeof(ZEV_INK_STATUS_EX_HEADER);
+
+// The nine-ink printer: nine inks in the canonical order with capacity bytes, Light Cyan
+// (position 4) running low and its chip not recognised by the printer's logo check, three
+// maintenance tanks; every slot's chip answers, slot 4 with another logo.
+std::string NineInkScenario(const std::string& channels = "channel = 0x10000005 0x0007",
+                            const std::string& model = "ZV9900") {
+    std::string text = "[printer nine]\nname = ORVIK ZV-9900\nport = COM1:\ndevice_id = MFG:ORVIK;CMD:BDC,D4;MDL:" +
+                       model + ";\n" + channels + "\n\n[step nine]\nstatus = 4\nwarnings = 0x14\n";
+    const int codes[9][2] = {{0x07, 0x05}, {0x0F, 0x0C}, {0x0B, 0x00}, {0x0A, 0x08}, {0x06, 0x04},
+                             {0x03, 0x01}, {0x04, 0x02}, {0x01, 0x00}, {0x05, 0x03}};
+    const int levels[9] = {70, 65, 80, 55, 40, 35, 0, 90, 75};
+    for (int p = 0; p < 9; ++p) {
+        text += "ink = " + std::to_string(codes[p][0]) + " " + std::to_string(codes[p][1]) + " " +
+                std::to_string(levels[p]) + " " + std::to_string(0x50 + p) + "\n";
+    }
+    text += "maintenance = 30 20 10\ndata24 = 0x00100000\n";
+    for (int slot = 0; slot < 9; ++slot) {
+        text += "\n[chip nine]\nslot = " + std::to_string(slot) + "\nyear = 0x25\nmonth = " + std::to_string(slot + 1) +
+                "\nic1 = " + std::to_string(0x9900 + slot) + "\nic2 = 1\nlogo = " + (slot == 4 ? "OTHER" : "ORVIK") + "\n";
+    }
+    return text;
+}
+
+std::wstring Text(const WCHAR* field) { return std::wstring(field); }
+
+bool MarkExists() {
+    HANDLE mark = ::OpenMutexW(SYNCHRONIZE, FALSE, kInkQueryMark);
+    if (mark == nullptr) return false;
+    ::CloseHandle(mark);
+    return true;
+}
+
+class InkQueryTest : public SimulatorTestBase {
+protected:
+    InkQueryTest() : SimulatorTestBase(L"zevink") {}
+
+    void SetUp() override {
+        SimulatorTestBase::SetUp();
+        if (HasFatalFailure()) return;
+        m_nine = InstallSamplePrinters().nineInk.printerName;
+        ASSERT_TRUE(m_host.LoadInstalled()) << m_host.Error();
+    }
+    void TearDown() override {
+        m_host.Unload();
+        SimulatorTestBase::TearDown();
+    }
+
+    int InkStatus(const std::wstring& printer, ZEV_INK_STATUS_HEADER* header, DWORD* size) {
+        DWORD support = 0;
+        return m_host->PrGetInkStatus(printer.c_str(), 1, &support, header, size);
+    }
+
+    ZevCoreHost m_host;
+    std::wstring m_nine;
+};
+
+TEST_F(InkQueryTest, CommonStartAndArgumentFailures) {
+    WriteScenario(NineInkScenario());
+    const wchar_t* nine = m_nine.c_str();
+    ZEV_INK_STATUS_HEADER header{};
+    ZEV_SPEC spec{};
+    DWORD size = kHeaderSize;
+    DWORD support = 0;
+    struct Case {
+        const char* what;
+        int result;
+        int expected;
+    };
+    const Case cases[] = {
+        {"ink status, no name", m_host->PrGetInkStatus(nullptr, 1, &support, &header, &size), ZEV_INK_ERR_NULL},
+        {"ink status, no size", m_host->PrGetInkStatus(nine, 1, &support, &header, nullptr), ZEV_INK_ERR_NULL},
+        {"ink status, empty name", m_host->PrGetInkStatus(L"", 1, &support, &header, &size), ZEV_INK_ERR_EMPTY_NAME},
+        {"ink status ex, empty name", m_host->PrGetInkStatusEx(L"", 1, &support, &header, &size), ZEV_INK_ERR_EMPTY_NAME},
+        {"unknown printer: no configuration library", m_host->PrGetInkStatus(L"ZV no such printer", 1, &support, &header, &size),
+         ZEV_INK_ERR_NO_DRIVER_LIBRARY},
+        {"model facts, no size", m_host->PrGetZevSpec(nine, 1, &support, &spec, nullptr), ZEV_INK_ERR_NULL},
+        {"ink name, empty name", m_host->PrGetInkName(L"", 1, nullptr, &size), ZEV_INK_ERR_EMPTY_NAME},
+        {"static inks, no name", m_host->PrGetStaticInkInfo(nullptr, 1, &support, &spec, &size), ZEV_INK_ERR_NULL},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.result, c.expected) << c.what;
+    EXPECT_TRUE(Calls("BDGetDeviceID").empty());
+
+    // Only level 1 exists.
+    for (auto query : {m_host->PrGetInkStatus, m_host->PrGetInkStatusEx, m_host->PrGetStaticInkInfo, m_host->PrGetZevSpec}) {
+        support = 0;
+        EXPECT_EQ(query(nine, 2, &support, &header, &size), ZEV_INK_ERR_LEVEL);
+        EXPECT_EQ(support, 1u);
+        EXPECT_EQ(query(nine, 0, nullptr, &header, &size), ZEV_INK_ERR_LEVEL);
+    }
+    EXPECT_FALSE(MarkExists()) << "the mark is given back on every path";
+}
+
+TEST_F(InkQueryTest, InkStatusSizeProtocol) {
+    WriteScenario(NineInkScenario());
+    DWORD size = 0;
+    EXPECT_EQ(InkStatus(m_nine, nullptr, &size), ZEV_INK_ERR_TOO_SMALL);
+    EXPECT_EQ(size, kHeaderSize);
+    EXPECT_EQ(InkStatus(m_nine, nullptr, &size), ZEV_INK_ERR_NULL) << "size given, header missing";
+
+    // A header the caller says is too small gets only its size written back.
+    ZEV_INK_STATUS_HEADER header;
+    std::memset(&header, 0xAB, sizeof(header));
+    size = kHeaderSize - 1;
+    EXPECT_EQ(InkStatus(m_nine, &header, &size), ZEV_INK_ERR_TOO_SMALL);
+    EXPECT_EQ(size, kHeaderSize);
+    const std::vector<uint8_t> untouched(sizeof(header), 0xAB);
+    EXPECT_EQ(std::memcmp(&header, untouched.data(), sizeof(header)), 0);
+
+    // An array of 400 bytes: the needed sizes come back, the array stays as it was.
+    ZEV_IC_STATUS inks[ZEV_INK_SLOTS];
+    std::memset(inks, 0xCD, sizeof(inks));
+    header = {};
+    header.dwIcStatusSize = 400;
+    header.dwMainteSize = 6;
+    header.pIcStatus = inks;
+    size = kHeaderSize;
+    EXPECT_EQ(InkStatus(m_nine, &header, &size), ZEV_INK_ERR_TOO_SMALL);
+    EXPECT_EQ(header.dwIcStatusSize, 432u);
+    EXPECT_EQ(header.dwMainteSize, 6u) << "three tanks";
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(inks)[0], 0xCD);
+    header.dwIcStatusSize = 432;
+    header.dwMainteSize = 5;
+    EXPECT_EQ(InkStatus(m_nine, &header, &size), ZEV_INK_ERR_TOO_SMALL);
+    EXPECT_EQ(header.dwMainteSize, 6u);
+    EXPECT_TRUE(Calls("BDGetStatus").empty()) << "nothing was asked of the printer's status";
+    EXPECT_FALSE(MarkExists());
+}
+
+TEST_F(InkQueryTest, InkStatusRecordsOfTheNineInkPrinter) {
+    WriteScenario(NineInkScenario());
+    ZEV_IC_STATUS inks[ZEV_INK_SLOTS];
+    uint8_t extra[11];
+    uint8_t mainte[6];
+    std::memset(inks, 0xCD, sizeof(inks));
+    std::memset(extra, 0x11, sizeof(extra));
+    ZEV_INK_STATUS_HEADER header{};
+    header.dwIcStatusSize = 432;
+    header.pIcStatus = inks;
+    header.pExtraBytes = extra;
+    header.dwMainteSize = sizeof(mainte);
+    header.pMainte = mainte;
+    DWORD size = kHeaderSize;
+    ASSERT_EQ(InkStatus(m_nine, &header, &size), 0);
+    EXPECT_EQ(header.dwEvaluated, 1u);
+    EXPECT_EQ(header.dwIcStatusSize, 432u);
+    EXPECT_EQ(Text(inks[0].szName), L"ZV99 Light/Magenta");
+    EXPECT_EQ(Text(inks[1].szName), L"ZV99 Light Light/Bl") << "cut to 19 characters";
+    EXPECT_EQ(Text(inks[7].szName), L"ZV99 Photo/Black");
+    const DWORD bits[9] = {0x20, 0x1000, 0x100, 0x80, 0x10, 0x2, 0x4, 0x1, 0x8};
+    for (int p = 0; p < 9; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(inks[p].dwColorCode, bits[p]);
+        EXPECT_EQ(inks[p].byCapacity, 0x50 + p);
+        EXPECT_EQ(inks[p].byGenuine, p == 4 ? ZEV_INK_NOT_GENUINE : ZEV_INK_GENUINE);
+    }
+    EXPECT_EQ(inks[0].byRemain, 70);
+    EXPECT_EQ(inks[0].byCondition, 0);
+    EXPECT_EQ(inks[4].byCondition, 1) << "low";
+    EXPECT_EQ(inks[6].byCondition, 2) << "empty";
+    EXPECT_EQ(header.dwMainteSize, 6u);
+    const uint8_t pairs[6] = {30, 0, 20, 0, 10, 0};
+    EXPECT_EQ(std::memcmp(mainte, pairs, 6), 0);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(extra[i], 0xFF) << i;
+    EXPECT_EQ(extra[10], 0x11) << "ten extra bytes, not more";
+    EXPECT_EQ(Calls("BDGetStatus").size(), 2u);
+    EXPECT_FALSE(MarkExists());
+
+    // Room for two tanks only: two pairs that report nothing.
+    uint8_t two[4] = {1, 2, 3, 4};
+    header.dwMainteSize = sizeof(two);
+    header.pMainte = two;
+    ASSERT_EQ(InkStatus(m_nine, &header, &size), ZEV_INK_ERR_TOO_SMALL) << "the model has three tanks";
+}
+
+TEST_F(InkQueryTest, InkStatusExReadsTheChips) {
+    WriteScenario(NineInkScenario());
+    DWORD support = 0;
+    DWORD size = kHeaderExSize;
+    ZEV_IC_STATUS_EX inks[ZEV_INK_SLOTS];
+    std::memset(inks, 0xCD, sizeof(inks));
+    ZEV_INK_STATUS_EX_HEADER header{};
+    header.dwIcStatusExSize = 827;
+    header.pIcStatusEx = inks;
+    EXPECT_EQ(m_host->PrGetInkStatusEx(m_nine.c_str(), 1, &support, &header, &size), ZEV_INK_ERR_TOO_SMALL);
+    EXPECT_EQ(header.dwIcStatusExSize, 828u);
+    ASSERT_EQ(m_host->PrGetInkStatusEx(m_nine.c_str(), 1, &support, &header, &size), 0);
+    EXPECT_EQ(header.dwEvaluated, 9u);
+    EXPECT_EQ(Text(inks[0].Logo), L"ORVIK");
+    EXPECT_EQ(Text(inks[4].Logo), L"OTHER");
+    EXPECT_EQ(inks[4].byGenuine, 1);
+    EXPECT_EQ(inks[0].byGenuine, 0);
+    EXPECT_EQ(Text(inks[5].szName), L"ORVIK ZV99 Cyan");
+    EXPECT_EQ(Text(inks[0].szName), L"ORVIK ZV99 Light Ma") << "cut to 19 characters";
+    EXPECT_EQ(inks[5].dwColorCode, 0x2u);
+    EXPECT_EQ(inks[8].byYear, 0x25);
+    EXPECT_EQ(inks[8].byMonth, 9);
+    EXPECT_EQ(inks[3].wReserved2, 0);
+    EXPECT_EQ(Calls("BDSend").size(), 9u);
+    EXPECT_FALSE(MarkExists());
+
+    // The printer answers as another model.
+    WriteScenario(NineInkScenario("channel = 0x10000005 0x0007", "ZV4100"));
+    m_host.Unload();
+    ASSERT_TRUE(m_host.LoadInstalled()) << m_host.Error();
+    EXPECT_EQ(m_host->PrGetInkStatusEx(m_nine.c_str(), 1, &support, &header, &size), ZEV_INK_ERR_OTHER_MODEL);
+}
+
+TEST_F(InkQueryTest, AnInkQueryOfAnotherProcessHoldsTheMark) {
+    WriteScenario(NineInkScenario());
+    ZEV_INK_STATUS_HEADER header{};
+    DWORD size = kHeaderSize;
+    {
+        InkQueryMarkHolder holder;
+        ASSERT_TRUE(holder.Held());
+        EXPECT_EQ(InkStatus(m_nine, &header, &size), ZEV_INK_ERR_BUSY);
+        DWORD support = 0;
+        EXPECT_EQ(m_host->PrGetInkStatusEx(m_nine.c_str(), 1, &support, &header, &size), ZEV_INK_ERR_BUSY);
+    }
+    EXPECT_TRUE(Calls("BDGetDeviceID").empty());
+    EXPECT_EQ(InkStatus(m_nine, nullptr, &size), ZEV_INK_ERR_NULL) << "the mark can be had again";
+}
+
+TEST_F(InkQueryTest, EachQueryAsksItsOwnPrinter) {
+    // The four-ink printer answers on the command channel; the nine-ink one only on a status
+    // channel of its own and with its own model: a query about the second after the first must
+    // use neither the first's channels nor its device ID.
+    const std::string four = "[printer four]\nname = ORVIK ZV-4100\nport = LPT1:\ndevice_id = MFG:ORVIK;MDL:ZV4100;\n"
+                             "channel = 0x10000005 0x0007\n[step four]\nstatus = 4\nink = 1 0 50\n\n";
+    WriteScenario(four + NineInkScenario("channel = 0x10010003 0x0004"));
+    ZEV_INK_STATUS_HEADER header{};
+    ZEV_IC_STATUS inks[ZEV_INK_SLOTS];
+    uint8_t mainte[6];
+    header.dwIcStatusSize = 432;
+    header.pIcStatus = inks;
+    header.dwMainteSize = 6;
+    header.pMainte = mainte;
+    DWORD size = kHeaderSize;
+    EXPECT_EQ(InkStatus(m_printer.printerName, &header, &size), -63) << "four inks";
+    header.dwMainteSize = 6;
+    EXPECT_EQ(InkStatus(m_nine, &header, &size), 0);
+    EXPECT_EQ(inks[8].dwColorCode, 0x8u);
+}
+
+TEST_F(InkQueryTest, StaticInkInfoNamesAndModelFacts) {
+    DWORD support = 0;
+    ZEV_STATIC_INK inks[ZEV_INK_SLOTS + 1];
+    std::memset(inks, 0xCD, sizeof(inks));
+    DWORD size = ZEV_STATIC_INK_SIZE - 1;
+    EXPECT_EQ(m_host->PrGetStaticInkInfo(m_nine.c_str(), 1, &support, inks, &size), ZEV_INK_ERR_TOO_SMALL);
+    EXPECT_EQ(size, 396u);
+    EXPECT_EQ(m_host->PrGetStaticInkInfo(m_nine.c_str(), 1, &support, nullptr, &size), ZEV_INK_ERR_NULL);
+    ASSERT_EQ(m_host->PrGetStaticInkInfo(m_nine.c_str(), 1, &support, inks, &size), 0);
+    EXPECT_EQ(Text(inks[2].szName), L"ZV99 Matte/Black");
+    EXPECT_EQ(inks[2].dwColorCode, 0x100u);
+    EXPECT_EQ(inks[3].dwColorCode, 0x80u);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(&inks[9])[0], 0xCD) << "nine records, not more";
+    // The four-ink model's data file names no Light Magenta.
+    ASSERT_EQ(m_host->PrGetStaticInkInfo(m_printer.printerName.c_str(), 1, &support, inks, &size), 0);
+    EXPECT_EQ(Text(inks[0].szName), L"");
+    EXPECT_EQ(Text(inks[7].szName), L"ZV41 Photo/Black");
+
+    ZEV_SPEC spec;
+    std::memset(&spec, 0xCD, sizeof(spec));
+    size = sizeof(ZEV_SPEC) - 1;
+    EXPECT_EQ(m_host->PrGetZevSpec(m_nine.c_str(), 1, &support, &spec, &size), ZEV_INK_ERR_TOO_SMALL);
+    EXPECT_EQ(size, 560u);
+    EXPECT_EQ(m_host->PrGetZevSpec(m_nine.c_str(), 1, &support, nullptr, &size), ZEV_INK_ERR_NULL);
+    ASSERT_EQ(m_host->PrGetZevSpec(m_nine.c_str(), 1, &support, &spec, &size), 0);
+    EXPECT_EQ(spec.dwTimeOut, 20u);
+    EXPECT_EQ(Text(spec.Ovwver), L"4.10");
+    EXPECT_EQ(Text(spec.Driver), L"ORVIK ZV-9900 Series");
+    EXPECT_EQ(spec.bCsic, 1);
+    EXPECT_EQ(spec.IInum, 9);
+    EXPECT_EQ(spec.MainteTankNum, 3);
+    EXPECT_EQ(spec.byReserved, 0);
+    ASSERT_EQ(m_host->PrGetZevSpec(m_printer.printerName.c_str(), 1, &support, &spec, &size), 0);
+    EXPECT_EQ(spec.bCsic, 0);
+    EXPECT_EQ(spec.IInum, 0);
+    EXPECT_EQ(spec.MainteTankNum, 1);
+    EXPECT_EQ(Text(spec.Ovwver), L"4.00");
+    EXPECT_TRUE(Calls("BDGetDeviceID").empty()) << "the model's facts need no printer";
+}
+
+TEST_F(InkQueryTest, InkNamesOfColourBits) {
+    wchar_t name[64];
+    DWORD size = 4;
+    EXPECT_EQ(m_host->PrGetInkName(m_nine.c_str(), 0x3, name, &size), ZEV_INK_ERR_TOO_SMALL);
+    const std::wstring expected = L"Black/Cyan";
+    EXPECT_EQ(size, expected.size() + 1);
+    EXPECT_EQ(m_host->PrGetInkName(m_nine.c_str(), 0x3, nullptr, &size), ZEV_INK_ERR_NULL);
+    ASSERT_EQ(m_host->PrGetInkName(m_nine.c_str(), 0x3, name, &size), 0);
+    EXPECT_EQ(std::wstring(name), expected);
+    size = 64;
+    EXPECT_EQ(m_host->PrGetInkName(m_nine.c_str(), 0, name, &size), ZEV_INK_ERR_NO_COLOUR_NAME);
+    EXPECT_EQ(m_host->PrGetInkName(m_nine.c_str(), 0x4000, name, &size), ZEV_INK_ERR_NO_COLOUR_NAME);
+}
+
+}  // namespace
+}  // namespace zev::test
