@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "status/status_classifier.h"
+
 namespace zev {
 
 // Dialog (view) types of the status window.
@@ -71,16 +73,8 @@ const SubViewConfig& SubViewConfigFor(int type, size_t view) noexcept;
 // Whether a sub-view is shown under its configuration with the given ink-view state.
 bool IsShownBy(const SubViewConfig& config, bool inkViewState) noexcept;
 
-// Button types: string IDs of the resource module that also name the button's action.
+// Button types (kButtonClose .. kButtonPrint of the status tables); 0 is no button.
 constexpr int32_t kButtonNone = 0;
-constexpr int32_t kButtonClose = 1600;
-constexpr int32_t kButtonStop = 1601;
-constexpr int32_t kButtonDischargePaper = 1605;
-constexpr int32_t kButtonCancel = 1606;
-constexpr int32_t kButtonReturn = 1608;
-constexpr int32_t kButtonStopReset = 1612;
-constexpr int32_t kButtonOfflineCancel = 1614;
-constexpr int32_t kButtonPrint = 1616;
 
 // Window frame of a dialog type.
 struct FrameRule {
