@@ -6,12 +6,10 @@
 
 #include <string>
 
+#include "foundation/resource_text.h"
 #include "status/printer_status.h"
 
 namespace zev {
-
-// String id of the module; false (out empty) when the module is null or has no such string.
-bool LoadResourceText(HMODULE module, UINT id, std::wstring& out);
 
 // The text a view names: empty for the empty text or a missing string; a template's one
 // conversion replaced by the value.
