@@ -187,11 +187,4 @@ int GetPrinterPortAndDriver(const wchar_t* printerName, wchar_t* port, size_t po
     return found;
 }
 
-bool IsPrinterUsable(const wchar_t* printerName) {
-    const std::vector<BYTE> info = PrinterInfo2(printerName);
-    if (info.empty()) return false;
-    const auto* pi = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
-    return !IsEmptyText(pi->pDriverName) && !IsEmptyText(pi->pPrintProcessor);
-}
-
 }  // namespace zev

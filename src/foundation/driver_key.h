@@ -65,8 +65,5 @@ int GetDriverNameOfPrinter(const wchar_t* printerName, wchar_t* out, size_t outC
 int GetPrinterPortAndDriver(const wchar_t* printerName, wchar_t* port, size_t portChars, wchar_t* driver,
                             size_t driverChars);
 
-// True when the spooler opens the printer and its level-2 information names both a driver and
-// a print processor.
-bool IsPrinterUsable(const wchar_t* printerName);
 
 }  // namespace zev

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/driver_key.h"
+#include "foundation/printer_presence.h"
 #include "foundation/reg_key.h"
 #include "foundation/scoped_handle.h"
 #include "foundation/text_util.h"
@@ -191,7 +192,7 @@ int CleanupTargets() {
         for (const std::wstring& subkey : SubkeyNames(list)) {
             const std::wstring targetKey = std::wstring(kLocalTargetList) + L'\\' + subkey;
             const std::wstring name = RegistrationName(targetKey);
-            if (name.empty() || !IsPrinterUsable(name.c_str())) RemoveTargetKey(targetKey.c_str());
+            if (name.empty() || IsPrinterGone(name.c_str())) RemoveTargetKey(targetKey.c_str());
         }
     }
     {

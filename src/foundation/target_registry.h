@@ -56,7 +56,8 @@ int RemoveTargetKey(const wchar_t* targetKey);
 int DeleteKeyTree(const wchar_t* path);
 
 // Removes local registrations whose Name is missing or empty or whose printer is gone from the
-// spooler (or has no driver or print processor), and network registrations without Name.
+// spooler (IsPrinterGone: any other failure to open it keeps the registration), and network
+// registrations without Name.
 // 0; -1 when a list key cannot be opened.
 int CleanupTargets();
 

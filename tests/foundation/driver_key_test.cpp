@@ -248,7 +248,6 @@ TEST_F(DriverKeyTest, SpoolerGivesDriverAndPortOfAPrinter) {
     EXPECT_EQ(six.portName, port);
     EXPECT_EQ(six.driverName, driver);
     EXPECT_EQ(1, GetPrinterPortAndDriver(six.printerName.c_str(), nullptr, 0, driver, kMaxText));
-    EXPECT_TRUE(IsPrinterUsable(six.printerName.c_str()));
 
     for (const wchar_t* missing : {L"ZV foundation no such printer", L""}) {
         SCOPED_TRACE(testing::Message() << "'" << missing << "'");
@@ -260,7 +259,6 @@ TEST_F(DriverKeyTest, SpoolerGivesDriverAndPortOfAPrinter) {
         EXPECT_EQ(0, GetPrinterPortAndDriver(missing, port, kMaxText, driver, kMaxText));
         EXPECT_STREQ(L"", port);
         EXPECT_STREQ(L"", driver);
-        EXPECT_FALSE(IsPrinterUsable(missing));
     }
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/driver_key.h"
+#include "foundation/printer_presence.h"
 #include "foundation/reg_key.h"
 #include "foundation/scoped_handle.h"
 #include "foundation/text_util.h"
@@ -400,6 +401,38 @@ TEST_F(SpoolerTargetTest, CleanupTargetsRemovesRegistrationsOfPrintersThatAreGon
     EXPECT_EQ(0, CleanupTargets());
     EXPECT_THAT(ListEntries(false), ElementsAre(L"P0000000000000004"));
     EXPECT_THAT(ListEntries(true), ElementsAre(L"P0000000000000000", L"P0000000000000003"));
+}
+
+// Only the spooler's "no such printer" removes a registration: a spooler that fails in any other
+// way (restarting, access refused, RPC failure) leaves every registration and its settings alone.
+DWORD g_openError = ERROR_SUCCESS;
+DWORD OpenFailsWith(const wchar_t*) { return g_openError; }
+
+TEST_F(TargetRegistryTest, CleanupTargetsKeepsRegistrationsWhenTheSpoolerFailsOtherwise) {
+    MakeRegistration(Local(0), L"ZV foundation reg spooler away");
+    MakeRegistration(Local(1), L"ZV foundation reg spooler away 2");
+    MakeRegistration(Network(0), L"IP_192.0.2.40");
+    const ScopedPrinterOpenProbe probe(&OpenFailsWith);
+    for (const DWORD error : {static_cast<DWORD>(RPC_S_SERVER_UNAVAILABLE), static_cast<DWORD>(ERROR_ACCESS_DENIED),
+                              static_cast<DWORD>(ERROR_INVALID_PARAMETER), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY)}) {
+        SCOPED_TRACE(error);
+        g_openError = error;
+        EXPECT_EQ(0, CleanupTargets());
+        EXPECT_THAT(ListEntries(false), ElementsAre(L"P0000000000000000", L"P0000000000000001"));
+    }
+    g_openError = ERROR_INVALID_PRINTER_NAME;
+    EXPECT_EQ(0, CleanupTargets());
+    EXPECT_THAT(ListEntries(false), IsEmpty());
+    EXPECT_THAT(ListEntries(true), ElementsAre(L"P0000000000000000"));
+}
+
+TEST(PrinterPresence, OnlyAnUnknownPrinterNameIsGone) {
+    ZEV_REQUIRE_SAMPLE_PRINTERS(sample);
+    EXPECT_FALSE(IsPrinterGone(sample.fourInk.printerName.c_str()));
+    EXPECT_TRUE(IsPrinterGone(L"ZV foundation no such printer"));
+    // An empty name fails with another error in the spooler, and is never "gone" anyway.
+    EXPECT_FALSE(IsPrinterGone(L""));
+    EXPECT_FALSE(IsPrinterGone(nullptr));
 }
 
 // Puts a library at the place the profile names for the printer's core library, and puts back
