@@ -20,7 +20,7 @@ bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
     return true;
 }
 
-bool OddHandlesAreLive(uint32_t handle) {
+bool OddHandlesAreLive(uint32_t handle, const void*) {
     return (handle & 1u) != 0;
 }
 
@@ -47,11 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(memory.get(), data, units * 2);
     MapRecords map(memory.get(), units * 2);
 
-    const MapPolicy policy{&EqualsIgnoringAsciiCase, &OddHandlesAreLive};
+    const MapPolicy policy{&EqualsIgnoringAsciiCase, &OddHandlesAreLive, nullptr};
     switch (operation) {
         case 0: {
             const CheckOutcome out = map.Check(key, kind, value, policy);
-            if (out.result == kLiveWindow && !OddHandlesAreLive(out.window)) __builtin_trap();
+            if (out.result == kLiveWindow && !OddHandlesAreLive(out.window, nullptr)) __builtin_trap();
             break;
         }
         case 1: map.StoreWindow(key, kind, value, policy); break;

@@ -1,5 +1,6 @@
 #include "foundation/shared_map.h"
 
+#include <atomic>
 #include <cwchar>
 #include <string_view>
 
@@ -22,11 +23,40 @@ bool KeyEqualsIgnoringCase(std::u16string_view a, std::u16string_view b) {
                                   TRUE) == CSTR_EQUAL;
 }
 
-bool IsLiveWindow(uint32_t handle) {
-    return ::IsWindow(WindowOfMapValue(handle)) != FALSE;
+bool IsLiveWindow(uint32_t handle, const void* expected) {
+    return expected != nullptr &&
+           IsExpectedWindow(WindowOfMapValue(handle), *static_cast<const ExpectedWindow*>(expected));
 }
 
-constexpr shared_map::MapPolicy kPolicy{&KeyEqualsIgnoringCase, &IsLiveWindow};
+// Policy for the operations that do not look at windows.
+constexpr shared_map::MapPolicy kPolicy{&KeyEqualsIgnoringCase, &IsLiveWindow, nullptr};
+
+// Longest wait for another process's check of the same block.
+constexpr DWORD kMapLockWaitMs = 10000;
+
+std::atomic<detail::MapCreatedHook> g_mapCreatedHook{nullptr};
+
+// Holds the named mutex of a block (its name + "_lock") for one check, so that a block is created,
+// marked and checked by one process at a time. Without the mutex the check runs unguarded, as
+// without the block.
+class MapLock {
+public:
+    explicit MapLock(const wchar_t* mapName)
+        : m_mutex(::CreateMutexW(nullptr, FALSE, (std::wstring(mapName) + L"_lock").c_str())) {
+        if (!m_mutex) return;
+        const DWORD waited = ::WaitForSingleObject(m_mutex.Get(), kMapLockWaitMs);
+        m_held = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+    }
+    ~MapLock() {
+        if (m_held) ::ReleaseMutex(m_mutex.Get());
+    }
+    MapLock(const MapLock&) = delete;
+    MapLock& operator=(const MapLock&) = delete;
+
+private:
+    ScopedHandle m_mutex;
+    bool m_held = false;
+};
 
 // The key of a record: the printer name when it is non-empty, else the port name.
 std::u16string KeyOf(const wchar_t* printerName, const wchar_t* portName) {
@@ -88,7 +118,8 @@ bool GetSharedMapName(const wchar_t* printerName, std::wstring& name) {
     return true;
 }
 
-int CheckMapPrinter(HANDLE map, const wchar_t* key, int kind, HWND value, HWND* outWindow) {
+int CheckMapPrinter(HANDLE map, const wchar_t* key, int kind, HWND value, HWND* outWindow,
+                    const ExpectedWindow& expected) {
     if (outWindow == nullptr) return shared_map::kCheckError;
     *outWindow = nullptr;
     if (key == nullptr) return shared_map::kCheckError;
@@ -98,20 +129,23 @@ int CheckMapPrinter(HANDLE map, const wchar_t* key, int kind, HWND value, HWND* 
         return shared_map::kCheckError;
     }
     const std::u16string k(reinterpret_cast<const char16_t*>(key), std::wcslen(key));
-    const shared_map::CheckOutcome outcome = view.Records().Check(k, kind, MapValueOfWindow(value), kPolicy);
+    const shared_map::MapPolicy policy{&KeyEqualsIgnoringCase, &IsLiveWindow, &expected};
+    const shared_map::CheckOutcome outcome = view.Records().Check(k, kind, MapValueOfWindow(value), policy);
     if (outcome.result == shared_map::kLiveWindow) *outWindow = WindowOfMapValue(outcome.window);
     return outcome.result;
 }
 
 int MultiExecuteCheckOnMap(const wchar_t* mapName, const wchar_t* printerName, const wchar_t* portName, int kind,
-                           HWND value, HWND* outWindow, ScopedHandle* outMap) {
+                           HWND value, HWND* outWindow, ScopedHandle* outMap, const ExpectedWindow& expected) {
     if (outWindow == nullptr || outMap == nullptr) return shared_map::kCheckError;
     *outWindow = nullptr;
     outMap->Reset();
     const std::u16string key = KeyOf(printerName, portName);
     if (key.empty() || !shared_map::IsValidKind(kind) || !IsUsableName(mapName)) return shared_map::kCheckError;
 
-    // Create or open in one step: ERROR_ALREADY_EXISTS tells that another process made it.
+    // Create or open in one step: ERROR_ALREADY_EXISTS tells that another process made it. Under
+    // the lock, a process that opens a block just made by another never sees it before its mark.
+    const MapLock lock(mapName);
     ScopedHandle map(::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
                                           static_cast<DWORD>(shared_map::kMapBytes), mapName));
     if (!map) {
@@ -119,19 +153,20 @@ int MultiExecuteCheckOnMap(const wchar_t* mapName, const wchar_t* printerName, c
         return shared_map::kRegistered;
     }
     if (::GetLastError() != ERROR_ALREADY_EXISTS) {
+        if (const detail::MapCreatedHook hook = g_mapCreatedHook.load()) hook();
         MapView view(map.Get());
         if (!view.Valid()) return shared_map::kCheckError;
         view.Records().MarkNew();
     }
     const std::wstring k(reinterpret_cast<const wchar_t*>(key.c_str()), key.size());
-    const int result = CheckMapPrinter(map.Get(), k.c_str(), kind, value, outWindow);
+    const int result = CheckMapPrinter(map.Get(), k.c_str(), kind, value, outWindow, expected);
     if (result == shared_map::kCheckError) return result;
     *outMap = std::move(map);
     return result;
 }
 
 int MultiExecuteCheck(const wchar_t* printerName, const wchar_t* portName, int kind, HWND value, HWND* outWindow,
-                      ScopedHandle* outMap) {
+                      ScopedHandle* outMap, const ExpectedWindow& expected) {
     if (outWindow == nullptr || outMap == nullptr) return shared_map::kCheckError;
     *outWindow = nullptr;
     outMap->Reset();
@@ -140,7 +175,7 @@ int MultiExecuteCheck(const wchar_t* printerName, const wchar_t* portName, int k
         TraceOut(L"MultiExecuteCheck: the shared map name cannot be formed");
         return shared_map::kCheckError;
     }
-    return MultiExecuteCheckOnMap(mapName.c_str(), printerName, portName, kind, value, outWindow, outMap);
+    return MultiExecuteCheckOnMap(mapName.c_str(), printerName, portName, kind, value, outWindow, outMap, expected);
 }
 
 int SethWindowSub(const wchar_t* printerName, const wchar_t* portName, HWND window, int kind,
@@ -164,5 +199,9 @@ int ClearMapEntry(HANDLE map, const wchar_t* printerName, const wchar_t* portNam
     if (!view.Valid()) return -1;
     return view.Records().Clear(KeyOf(printerName, portName), kind, kPolicy);
 }
+
+namespace detail {
+void SetMapCreatedHook(MapCreatedHook hook) { g_mapCreatedHook.store(hook); }
+}  // namespace detail
 
 }  // namespace zev

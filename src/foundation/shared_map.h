@@ -10,6 +10,7 @@
 
 #include "foundation/scoped_handle.h"
 #include "foundation/shared_map_records.h"
+#include "foundation/window_check.h"
 
 namespace zev {
 
@@ -38,18 +39,28 @@ HWND WindowOfMapValue(uint32_t value);
 bool GetSharedMapName(const wchar_t* printerName, std::wstring& name);
 
 // Checks the record of printerName (or portName when printerName is empty) for a live window of
-// kind and registers value when there is none. 0 registered; 1 a live window of this kind exists
-// (*outWindow set); 2 error. On 0 and 1 *outMap holds the block for the caller, who keeps it as
-// long as its window lives (it stays empty when the block cannot be created: the caller runs
-// unguarded).
+// kind and registers value when there is none. A window counts as live only when it passes
+// IsExpectedWindow with expected (class and title of the kind's window): a stale handle that
+// names some other window by now is taken over. 0 registered; 1 a live window of this kind
+// exists (*outWindow set); 2 error. On 0 and 1 *outMap holds the block for the caller, who keeps
+// it as long as its window lives (it stays empty when the block cannot be created: the caller
+// runs unguarded). Creating the block, marking a new one and the check are one step among the
+// processes of this system.
 int MultiExecuteCheck(const wchar_t* printerName, const wchar_t* portName, int kind, HWND value, HWND* outWindow,
-                      ScopedHandle* outMap);
+                      ScopedHandle* outMap, const ExpectedWindow& expected);
 // The same on the block of the given name.
 int MultiExecuteCheckOnMap(const wchar_t* mapName, const wchar_t* printerName, const wchar_t* portName, int kind,
-                           HWND value, HWND* outWindow, ScopedHandle* outMap);
+                           HWND value, HWND* outWindow, ScopedHandle* outMap, const ExpectedWindow& expected);
 
 // The check of MultiExecuteCheck on an open block, for key (printer or port name).
-int CheckMapPrinter(HANDLE map, const wchar_t* key, int kind, HWND value, HWND* outWindow);
+int CheckMapPrinter(HANDLE map, const wchar_t* key, int kind, HWND value, HWND* outWindow,
+                    const ExpectedWindow& expected);
+
+namespace detail {
+// Called between the creation of a new block and its marking (tests of the start race); null: none.
+using MapCreatedHook = void (*)();
+void SetMapCreatedHook(MapCreatedHook hook);
+}  // namespace detail
 
 // Stores window in the kind's slot of the record of printerName (or portName) in the block
 // mapName: 0 stored; -1 the block cannot be opened or viewed; -2 no record before the end

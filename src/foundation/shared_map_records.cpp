@@ -90,7 +90,7 @@ CheckOutcome MapRecords::Check(std::u16string_view key, int kind, uint32_t value
         if (first == kFreeRecord) continue;
         if (!policy.keyEquals(Key(i), key)) continue;
         const uint32_t held = Slot(i, kind);
-        if (held != 0 && policy.isLiveWindow(held)) return {kLiveWindow, held};
+        if (held != 0 && policy.isLiveWindow(held, policy.context)) return {kLiveWindow, held};
         SetSlot(i, kind, value);
         return {kRegistered, 0};
     }

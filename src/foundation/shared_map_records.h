@@ -47,10 +47,12 @@ inline constexpr int kRegistered = 0;  // the value is stored (or the map is ful
 inline constexpr int kLiveWindow = 1;  // a live window of the kind is registered
 inline constexpr int kCheckError = 2;
 
-// What the caller supplies: case-insensitive key comparison and the test for a live window.
+// What the caller supplies: case-insensitive key comparison and the test for a live window of the
+// kind being checked (given context).
 struct MapPolicy {
     bool (*keyEquals)(std::u16string_view a, std::u16string_view b) = nullptr;
-    bool (*isLiveWindow)(uint32_t handle) = nullptr;
+    bool (*isLiveWindow)(uint32_t handle, const void* context) = nullptr;
+    const void* context = nullptr;
 };
 
 struct CheckOutcome {

@@ -39,7 +39,8 @@ int Register(const wchar_t* map, const wchar_t* key, int kind, const wchar_t* re
     if (window == nullptr) return 5;
     HWND running = nullptr;
     zev::ScopedHandle held;
-    const int result = zev::MultiExecuteCheckOnMap(map, key, L"", kind, window, &running, &held);
+    const int result = zev::MultiExecuteCheckOnMap(map, key, L"", kind, window, &running, &held,
+                                                   zev::ExpectedWindow{L"Static", L"zev shared map"});
     ::SetEvent(readyEvent.Get());
     WaitForQuit(quitEvent.Get());
     if (clear && result == 0) zev::ClearMapEntry(held.Get(), key, L"", kind);

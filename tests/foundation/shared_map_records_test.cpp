@@ -27,7 +27,7 @@ std::set<uint32_t>& LiveWindows() {
     return live;
 }
 
-bool IsLive(uint32_t handle) {
+bool IsLive(uint32_t handle, const void*) {
     return LiveWindows().count(handle) != 0;
 }
 

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <thread>
 
 #include "support/sample_printers.h"
 #include "support/test_files.h"
@@ -17,6 +18,9 @@ using zev::test::TestBinDir;
 
 using shared_map::kEndMarker;
 using shared_map::kFreeRecord;
+
+// The windows of this program and of the peer.
+constexpr ExpectedWindow kTestWindows{L"Static", L"zev shared map"};
 
 std::wstring UniqueName(const wchar_t* what) {
     static int counter = 0;
@@ -128,7 +132,7 @@ TEST(SharedMap, FirstStartCreatesTheBlockWithOneRecordAndTheEndMarker) {
     HWND running = reinterpret_cast<HWND>(1);
     ScopedHandle map;
     ASSERT_EQ(MultiExecuteCheckOnMap(name.c_str(), L"ZV Printer", L"USB001", kMapKindStatus, window.Get(), &running,
-                                     &map),
+                                     &map, kTestWindows),
               0);
     EXPECT_EQ(running, nullptr);
     ASSERT_TRUE(map.Valid());
@@ -140,7 +144,7 @@ TEST(SharedMap, FirstStartCreatesTheBlockWithOneRecordAndTheEndMarker) {
     EXPECT_EQ(inspect.Records().FirstUnit(1), kEndMarker);
 
     // The same window checking again finds itself alive.
-    EXPECT_EQ(CheckMapPrinter(map.Get(), L"ZV PRINTER", kMapKindStatus, window.Get(), &running), 1);
+    EXPECT_EQ(CheckMapPrinter(map.Get(), L"ZV PRINTER", kMapKindStatus, window.Get(), &running, kTestWindows), 1);
     EXPECT_EQ(running, window.Get());
 
     EXPECT_EQ(ClearMapEntry(map.Get(), L"zv printer", L"", kMapKindStatus), 0);
@@ -161,7 +165,7 @@ TEST(SharedMap, LiveWindowOfAnotherProcessIsHandedOverDeadOneIsTakenOver) {
     HWND running = nullptr;
     ScopedHandle map;
     // A printer name differing in case finds the same record; kind 2 shares the status slot.
-    EXPECT_EQ(MultiExecuteCheckOnMap(name.c_str(), L"zv printer", L"", kMapKindStatus2, window.Get(), &running, &map),
+    EXPECT_EQ(MultiExecuteCheckOnMap(name.c_str(), L"zv printer", L"", kMapKindStatus2, window.Get(), &running, &map, kTestWindows),
               1);
     EXPECT_EQ(running, peerWindow);
     EXPECT_EQ(inspect.Window(0, kMapKindStatus), peerWindow);
@@ -176,7 +180,7 @@ TEST(SharedMap, LiveWindowOfAnotherProcessIsHandedOverDeadOneIsTakenOver) {
     const HWND deadWindow = inspect2.Window(0, kMapKindStatus);
     EXPECT_EQ(dying.Finish(), 0u);
     ASSERT_FALSE(::IsWindow(deadWindow));
-    EXPECT_EQ(MultiExecuteCheckOnMap(name2.c_str(), L"ZV Printer", L"", kMapKindStatus, window.Get(), &running, &map),
+    EXPECT_EQ(MultiExecuteCheckOnMap(name2.c_str(), L"ZV Printer", L"", kMapKindStatus, window.Get(), &running, &map, kTestWindows),
               0);
     EXPECT_EQ(running, nullptr);
     EXPECT_EQ(inspect2.Window(0, kMapKindStatus), window.Get());
@@ -193,7 +197,7 @@ TEST(SharedMap, TrayAgentAndPreferencesShareARecordAcrossProcesses) {
     OwnWindow dialog;
     HWND running = nullptr;
     ScopedHandle map;
-    ASSERT_EQ(MultiExecuteCheckOnMap(name.c_str(), L"p", L"", kMapKindPreferences, dialog.Get(), &running, &map), 0);
+    ASSERT_EQ(MultiExecuteCheckOnMap(name.c_str(), L"p", L"", kMapKindPreferences, dialog.Get(), &running, &map, kTestWindows), 0);
     MapInspector inspect(name);
     EXPECT_EQ(inspect.Key(0), L"P");
     EXPECT_EQ(inspect.Window(0, kMapKindPreferences), dialog.Get());
@@ -203,7 +207,7 @@ TEST(SharedMap, TrayAgentAndPreferencesShareARecordAcrossProcesses) {
     // A port-only tray agent for USB001 gets a record of its own.
     OwnWindow portTray;
     ScopedHandle portMap;
-    ASSERT_EQ(MultiExecuteCheckOnMap(name.c_str(), L"", L"USB001", kMapKindTray, portTray.Get(), &running, &portMap),
+    ASSERT_EQ(MultiExecuteCheckOnMap(name.c_str(), L"", L"USB001", kMapKindTray, portTray.Get(), &running, &portMap, kTestWindows),
               0);
     EXPECT_EQ(inspect.Key(1), L"USB001");
     EXPECT_EQ(inspect.Window(1, kMapKindTray), portTray.Get());
@@ -217,12 +221,85 @@ TEST(SharedMap, TrayAgentAndPreferencesShareARecordAcrossProcesses) {
     EXPECT_EQ(inspect.Key(1), L"USB001");
 }
 
+// A second check that comes while the first process has just created the block (before it is
+// marked) waits for it, and both windows end up registered.
+struct RaceState {
+    std::wstring mapName;
+    HWND otherWindow = nullptr;
+    int otherResult = -1;
+    ScopedHandle otherMap;
+    std::thread other;
+    ScopedHandle otherDone{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    bool otherDoneInsideFirst = false;
+};
+RaceState* g_race = nullptr;
+
+void CheckFromAnotherThreadMeanwhile() {
+    detail::SetMapCreatedHook(nullptr);
+    RaceState& race = *g_race;
+    race.other = std::thread([&race] {
+        HWND running = nullptr;
+        race.otherResult = MultiExecuteCheckOnMap(race.mapName.c_str(), L"Other printer", L"", kMapKindStatus,
+                                                  race.otherWindow, &running, &race.otherMap, kTestWindows);
+        ::SetEvent(race.otherDone.Get());
+    });
+    // The other check must not get through while this one is between creating and marking.
+    race.otherDoneInsideFirst = ::WaitForSingleObject(race.otherDone.Get(), 1000) == WAIT_OBJECT_0;
+}
+
+TEST(SharedMap, ACheckDuringTheCreationOfTheBlockWaitsForIt) {
+    OwnWindow first, second;
+    RaceState race;
+    race.mapName = UniqueName(L"race");
+    race.otherWindow = second.Get();
+    g_race = &race;
+    detail::SetMapCreatedHook(&CheckFromAnotherThreadMeanwhile);
+    HWND running = nullptr;
+    ScopedHandle map;
+    EXPECT_EQ(MultiExecuteCheckOnMap(race.mapName.c_str(), L"ZV Printer", L"", kMapKindStatus, first.Get(), &running,
+                                     &map, kTestWindows),
+              0);
+    detail::SetMapCreatedHook(nullptr);
+    EXPECT_FALSE(race.otherDoneInsideFirst);
+    ASSERT_TRUE(race.other.joinable());
+    race.other.join();
+    ASSERT_TRUE(race.otherMap.Valid());
+    EXPECT_EQ(race.otherResult, 0);
+    MapInspector inspect(race.mapName);
+    ASSERT_TRUE(inspect.Valid());
+    EXPECT_EQ(inspect.Key(0), L"ZV Printer");
+    EXPECT_EQ(inspect.Window(0, kMapKindStatus), first.Get());
+    EXPECT_EQ(inspect.Key(1), L"Other printer");
+    EXPECT_EQ(inspect.Window(1, kMapKindStatus), second.Get());
+    EXPECT_EQ(inspect.Records().FirstUnit(2), kEndMarker);
+    g_race = nullptr;
+}
+
+// A handle that names a window of another kind by now (another class or another title) is no
+// live window of the record: the slot is taken over, nothing is handed to that window.
+TEST(SharedMap, AStaleHandleNamingAnotherWindowIsTakenOver) {
+    const std::wstring name = UniqueName(L"map");
+    OwnWindow window;
+    HWND running = nullptr;
+    ScopedHandle map;
+    ASSERT_EQ(MultiExecuteCheckOnMap(name.c_str(), L"ZV Printer", L"", kMapKindStatus, window.Get(), &running, &map,
+                                     kTestWindows),
+              0);
+    for (const ExpectedWindow& other : {ExpectedWindow{L"#32770", L"zev shared map"},
+                                        ExpectedWindow{L"Static", L"ZEVA printer status"}}) {
+        EXPECT_EQ(CheckMapPrinter(map.Get(), L"ZV Printer", kMapKindStatus, window.Get(), &running, other), 0);
+        EXPECT_EQ(running, nullptr);
+    }
+    EXPECT_EQ(CheckMapPrinter(map.Get(), L"ZV Printer", kMapKindStatus, window.Get(), &running, kTestWindows), 1);
+    EXPECT_EQ(running, window.Get());
+}
+
 TEST(SharedMap, PlaceholderIsReplacedBySethWindow) {
     const std::wstring name = UniqueName(L"map");
     HWND running = nullptr;
     ScopedHandle map;
     ASSERT_EQ(MultiExecuteCheckOnMap(name.c_str(), L"ZV Printer", L"", kMapKindTray, MapPlaceholderWindow(), &running,
-                                     &map),
+                                     &map, kTestWindows),
               0);
     MapInspector inspect(name);
     EXPECT_EQ(inspect.Records().Slot(0, kMapKindTray), 0xFFFFFFFFu);
@@ -240,12 +317,12 @@ TEST(SharedMap, BlockLivesWhileAnyProcessHoldsIt) {
     HWND running = nullptr;
     {
         ScopedHandle map;
-        ASSERT_EQ(MultiExecuteCheckOnMap(name.c_str(), L"A", L"", kMapKindStatus, window.Get(), &running, &map), 0);
+        ASSERT_EQ(MultiExecuteCheckOnMap(name.c_str(), L"A", L"", kMapKindStatus, window.Get(), &running, &map, kTestWindows), 0);
         Peer holder;
         ASSERT_TRUE(holder.Start(L"hold", name, L""));
         map.Reset();  // this process lets go; the peer still holds the block
         ScopedHandle again;
-        ASSERT_EQ(MultiExecuteCheckOnMap(name.c_str(), L"B", L"", kMapKindStatus, window.Get(), &running, &again), 0);
+        ASSERT_EQ(MultiExecuteCheckOnMap(name.c_str(), L"B", L"", kMapKindStatus, window.Get(), &running, &again, kTestWindows), 0);
         MapInspector inspect(name);
         EXPECT_EQ(inspect.Key(0), L"A");  // not created anew
         EXPECT_EQ(inspect.Key(1), L"B");
@@ -254,7 +331,7 @@ TEST(SharedMap, BlockLivesWhileAnyProcessHoldsIt) {
     // Nobody holds it any more: the next start creates it anew.
     EXPECT_FALSE(MapExists(name));
     ScopedHandle map;
-    ASSERT_EQ(MultiExecuteCheckOnMap(name.c_str(), L"B", L"", kMapKindStatus, window.Get(), &running, &map), 0);
+    ASSERT_EQ(MultiExecuteCheckOnMap(name.c_str(), L"B", L"", kMapKindStatus, window.Get(), &running, &map, kTestWindows), 0);
     MapInspector inspect(name);
     EXPECT_EQ(inspect.Key(0), L"B");
     EXPECT_EQ(inspect.Records().FirstUnit(1), kEndMarker);
@@ -265,7 +342,7 @@ TEST(SharedMap, FullMapLetsTheCallerRunUnguarded) {
     OwnWindow window;
     HWND running = nullptr;
     ScopedHandle map;
-    ASSERT_EQ(MultiExecuteCheckOnMap(name.c_str(), L"first", L"", kMapKindStatus, window.Get(), &running, &map), 0);
+    ASSERT_EQ(MultiExecuteCheckOnMap(name.c_str(), L"first", L"", kMapKindStatus, window.Get(), &running, &map, kTestWindows), 0);
     {
         MapInspector inspect(name);
         shared_map::MapRecords& r = inspect.Records();
@@ -274,18 +351,18 @@ TEST(SharedMap, FullMapLetsTheCallerRunUnguarded) {
             std::u16string key = u"R" + std::u16string(reinterpret_cast<const char16_t*>(std::to_wstring(i).c_str()));
             ASSERT_EQ(r.Check(key, kMapKindStatus, MapValueOfWindow(window.Get()),
                               {[](std::u16string_view a, std::u16string_view b) { return a == b; },
-                               [](uint32_t) { return false; }})
+                               [](uint32_t, const void*) { return false; }})
                           .result,
                       0);
         }
     }
     OwnWindow other;
     ScopedHandle full;
-    EXPECT_EQ(MultiExecuteCheckOnMap(name.c_str(), L"ONE MORE", L"", kMapKindStatus, other.Get(), &running, &full), 0);
+    EXPECT_EQ(MultiExecuteCheckOnMap(name.c_str(), L"ONE MORE", L"", kMapKindStatus, other.Get(), &running, &full, kTestWindows), 0);
     EXPECT_EQ(running, nullptr);
     EXPECT_EQ(SethWindowSub(L"ONE MORE", L"", other.Get(), kMapKindStatus, name.c_str()), 1);
     // Records of the full map are still found.
-    EXPECT_EQ(MultiExecuteCheckOnMap(name.c_str(), L"r498", L"", kMapKindStatus, other.Get(), &running, &full), 1);
+    EXPECT_EQ(MultiExecuteCheckOnMap(name.c_str(), L"r498", L"", kMapKindStatus, other.Get(), &running, &full, kTestWindows), 1);
     EXPECT_EQ(running, window.Get());
 }
 
@@ -294,14 +371,14 @@ TEST(SharedMap, BadArgumentsAreErrors) {
     OwnWindow window;
     HWND running = nullptr;
     ScopedHandle map;
-    EXPECT_EQ(MultiExecuteCheckOnMap(name.c_str(), L"P", L"", kMapKindStatus, window.Get(), nullptr, &map), 2);
-    EXPECT_EQ(MultiExecuteCheckOnMap(name.c_str(), L"P", L"", kMapKindStatus, window.Get(), &running, nullptr), 2);
-    EXPECT_EQ(MultiExecuteCheckOnMap(name.c_str(), L"", L"", kMapKindStatus, window.Get(), &running, &map), 2);
-    EXPECT_EQ(MultiExecuteCheckOnMap(name.c_str(), nullptr, nullptr, kMapKindStatus, window.Get(), &running, &map), 2);
-    EXPECT_EQ(MultiExecuteCheckOnMap(name.c_str(), L"P", L"", 7, window.Get(), &running, &map), 2);
-    EXPECT_EQ(MultiExecuteCheckOnMap(L"", L"P", L"", kMapKindStatus, window.Get(), &running, &map), 2);
+    EXPECT_EQ(MultiExecuteCheckOnMap(name.c_str(), L"P", L"", kMapKindStatus, window.Get(), nullptr, &map, kTestWindows), 2);
+    EXPECT_EQ(MultiExecuteCheckOnMap(name.c_str(), L"P", L"", kMapKindStatus, window.Get(), &running, nullptr, kTestWindows), 2);
+    EXPECT_EQ(MultiExecuteCheckOnMap(name.c_str(), L"", L"", kMapKindStatus, window.Get(), &running, &map, kTestWindows), 2);
+    EXPECT_EQ(MultiExecuteCheckOnMap(name.c_str(), nullptr, nullptr, kMapKindStatus, window.Get(), &running, &map, kTestWindows), 2);
+    EXPECT_EQ(MultiExecuteCheckOnMap(name.c_str(), L"P", L"", 7, window.Get(), &running, &map, kTestWindows), 2);
+    EXPECT_EQ(MultiExecuteCheckOnMap(L"", L"P", L"", kMapKindStatus, window.Get(), &running, &map, kTestWindows), 2);
     EXPECT_FALSE(map.Valid());
-    EXPECT_EQ(CheckMapPrinter(nullptr, L"P", kMapKindStatus, window.Get(), &running), 2);
+    EXPECT_EQ(CheckMapPrinter(nullptr, L"P", kMapKindStatus, window.Get(), &running, kTestWindows), 2);
     EXPECT_EQ(ClearMapEntry(nullptr, L"P", L"", kMapKindStatus), -1);
 }
 
