@@ -13,7 +13,6 @@ namespace zev {
 
 namespace {
 
-
 // Copies a name that may be null (then empty); false when it does not fit.
 template <size_t N>
 bool CopyName(wchar_t (&dst)[N], const wchar_t* src) {
@@ -27,119 +26,105 @@ bool CopyName(wchar_t (&dst)[N], const wchar_t* src) {
 // Profile key naming the maintenance utility library of a model.
 constexpr wchar_t kUtilityKey[] = L"UTILITY";
 
+void SetDriverKey(PrinterIdentity& identity) {
+    const std::wstring driverKey = std::wstring(kDriverKeyPrefix) + identity.driverName;
+    if (!CopyFixed(identity.driverKey, driverKey.c_str())) identity.driverKey[0] = L'\0';
+}
+
+// Install folder, driver key and utility library of an identity whose names and profile are set.
+void SetDriverPaths(PrinterIdentity& id) {
+    GetInstallPath(id.installPath, kMaxText, id.driverName, id.modelId, id.printerName);
+    SetDriverKey(id);
+    wchar_t utility[kMaxText] = {};
+    ::GetPrivateProfileStringW(id.modelId, kUtilityKey, L"", utility, kMaxText, id.datFile);
+    std::wstring utilityPath = id.installPath;
+    if (!utilityPath.empty() && utilityPath.back() != L'\\') utilityPath += L'\\';
+    utilityPath += utility;
+    if (!CopyFixed(id.utilityPath, utilityPath.c_str())) id.utilityPath[0] = L'\0';
+}
+
 }  // namespace
-
-void CBaseInfo::Clear() {
-    m_szPrinterName[0] = m_szDriverName[0] = m_szPortName[0] = m_szModelId[0] = L'\0';
-    m_szDatFileName[0] = m_szResourceName[0] = m_szBmpResName[0] = m_szCurrentUserKey[0] = L'\0';
-    m_szInstallPath[0] = m_szZevDriverKey[0] = m_szUtilityDllName[0] = L'\0';
-    m_bNetworkTarget = false;
-}
-
-int CBaseInfo::SetPrinterInformation(const wchar_t* printerName, const wchar_t* driverName, const wchar_t* portName,
-                                     const wchar_t* modelId, const wchar_t* datFile, const wchar_t* resourceName,
-                                     bool* created) {
-    return SetPrinterInformation(printerName, driverName, portName, modelId, datFile, resourceName, created,
-                                 TargetMode::kRegister);
-}
 
 int CBaseInfo::SetPrinterInformation(const wchar_t* printerName, const wchar_t* driverName, const wchar_t* portName,
                                      const wchar_t* modelId, const wchar_t* datFile, const wchar_t* resourceName,
                                      bool* created, TargetMode targetMode) {
     CTraceScope trace(L"CBaseInfo::SetPrinterInformation");
     if (created != nullptr) *created = false;
-    m_nEnable = kPrnInfoUnusable;
     // A network printer may be known by its port alone; driver and model are always needed.
+    PrinterIdentity id;
     if (IsEmptyText(driverName) || IsEmptyText(modelId) || (IsEmptyText(printerName) && IsEmptyText(portName))) {
         trace.Printf(L"ERROR : DriverName/ModelID or PrinterName/PortName is NULL\n");
+        Publish(id, kPrnInfoUnusable);
         return kPrnInfoUnusable;
     }
-    // The arguments may be this object's own texts (a caller passing them back, or a nested call
-    // through the registration layer): they are copied before anything is overwritten.
-    wchar_t printer[kMaxText], driver[kMaxText], port[kMaxText], model[kMaxText], dat[kMaxText], resource[kMaxText];
-    if (!CopyName(printer, printerName) || !CopyName(driver, driverName) || !CopyName(port, portName) ||
-        !CopyName(model, modelId) || !CopyName(dat, datFile) || !CopyName(resource, resourceName)) {
+    if (!CopyName(id.printerName, printerName) || !CopyName(id.driverName, driverName) ||
+        !CopyName(id.portName, portName) || !CopyName(id.modelId, modelId) || !CopyName(id.datFile, datFile) ||
+        !CopyName(id.resourceModule, resourceName)) {
+        Publish(PrinterIdentity{}, kPrnInfoUnusable);
         return kPrnInfoUnusable;
     }
-    Clear();
-    CopyFixed(m_szPrinterName, printer);
-    CopyFixed(m_szDriverName, driver);
-    CopyFixed(m_szPortName, port);
-    CopyFixed(m_szModelId, model);
     // The binding of the communication library finds its file through the driver key.
-    CBdApiBase::Process().SetPrinterIdentity(m_szDriverName, m_szModelId, m_szPrinterName);
-    if (InitializeDriverAddon(kAddonByDriver, m_szDriverName) == kAddonFailed) {
-        trace.Printf(L"ERROR : driver add-on of %s cannot be bound\n", m_szDriverName);
+    CBdApiBase::Process().SetPrinterIdentity(id.driverName, id.modelId, id.printerName);
+    if (InitializeDriverAddon(kAddonByDriver, id.driverName) == kAddonFailed) {
+        trace.Printf(L"ERROR : driver add-on of %s cannot be bound\n", id.driverName);
+        Publish(id, kPrnInfoUnusable);
         return kPrnInfoUnusable;
     }
 
-    m_nEnable = kPrnInfoNoResource;
-    if (dat[0] != L'\0') {
-        CopyFixed(m_szDatFileName, dat);
-    } else if (!GetProfilePath(m_szDatFileName, kMaxText, m_szDriverName, m_szModelId, m_szPrinterName)) {
-        m_szDatFileName[0] = L'\0';
-        return m_nEnable;
+    int enable = kPrnInfoNoResource;
+    if (id.datFile[0] == L'\0' && !GetProfilePath(id.datFile, kMaxText, id.driverName, id.modelId, id.printerName)) {
+        id.datFile[0] = L'\0';
+        id.resourceModule[0] = L'\0';
+        Publish(id, enable);
+        return enable;
     }
-
-    if (resource[0] != L'\0') {
-        CopyFixed(m_szResourceName, resource);
-        m_nEnable = kPrnInfoReady;
-    } else if (GetResPath(m_szResourceName, kMaxText, m_szDriverName, m_szModelId, m_szPrinterName) &&
-               m_szResourceName[0] != L'\0') {
-        m_nEnable = kPrnInfoReady;
+    if (id.resourceModule[0] != L'\0' ||
+        (GetResPath(id.resourceModule, kMaxText, id.driverName, id.modelId, id.printerName) &&
+         id.resourceModule[0] != L'\0')) {
+        enable = kPrnInfoReady;
     }
-    GetBmpDllPath(m_szBmpResName, kMaxText, m_szDriverName, m_szModelId, m_szPrinterName);
+    GetBmpDllPath(id.bitmapModule, kMaxText, id.driverName, id.modelId, id.printerName);
 
-    // Registering a printer calls back into this library (its registration defaults), which sets
-    // the identity again: the key is found into a buffer of its own, and what this call set so
-    // far is put back afterwards.
-    const int enable = m_nEnable;
-    CopyFixed(dat, m_szDatFileName);
-    CopyFixed(resource, m_szResourceName);
-    wchar_t bitmaps[kMaxText] = {};
-    CopyFixed(bitmaps, m_szBmpResName);
-    bool network = printer[0] == L'\0';
-    wchar_t targetKey[kMaxText] = {};
-    const int found = targetMode == TargetMode::kRegister
-                          ? GetOrRegisterTarget(printer, port, model, &network, targetKey, kMaxText, created)
-                          : FindTargetKey(network ? port : printer, network, targetKey, kMaxText);
-    Clear();
-    CopyFixed(m_szPrinterName, printer);
-    CopyFixed(m_szDriverName, driver);
-    CopyFixed(m_szPortName, port);
-    CopyFixed(m_szModelId, model);
-    CopyFixed(m_szDatFileName, dat);
-    CopyFixed(m_szResourceName, resource);
-    CopyFixed(m_szBmpResName, bitmaps);
+    id.networkTarget = id.printerName[0] == L'\0';
+    const int found =
+        targetMode == TargetMode::kRegister
+            ? GetOrRegisterTarget(id.printerName, id.portName, id.modelId, &id.networkTarget, id.targetKey, kMaxText,
+                                  created)
+            : FindTargetKey(id.AddressName(), id.networkTarget, id.targetKey, kMaxText);
+    if (found != 0) id.targetKey[0] = L'\0';
+    SetDriverPaths(id);
+    Publish(id, enable);
+    return enable;
+}
+
+void CBaseInfo::Publish(const PrinterIdentity& identity, int enable) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_identity = identity;
     m_nEnable = enable;
-    if (found != 0 || !CopyFixed(m_szCurrentUserKey, targetKey)) m_szCurrentUserKey[0] = L'\0';
-    m_bNetworkTarget = network;
+}
 
-    GetInstallPath(m_szInstallPath, kMaxText, m_szDriverName, m_szModelId, m_szPrinterName);
-    const std::wstring driverKey = std::wstring(kDriverKeyPrefix) + m_szDriverName;
-    if (!CopyFixed(m_szZevDriverKey, driverKey.c_str())) m_szZevDriverKey[0] = L'\0';
-
-    wchar_t utility[kMaxText] = {};
-    ::GetPrivateProfileStringW(m_szModelId, kUtilityKey, L"", utility, kMaxText, m_szDatFileName);
-    std::wstring utilityPath = m_szInstallPath;
-    if (!utilityPath.empty() && utilityPath.back() != L'\\') utilityPath += L'\\';
-    utilityPath += utility;
-    if (!CopyFixed(m_szUtilityDllName, utilityPath.c_str())) m_szUtilityDllName[0] = L'\0';
+int CBaseInfo::IsEnablePrnInfo() const {
+    std::lock_guard<std::mutex> lock(m_lock);
     return m_nEnable;
 }
 
-int CBaseInfo::AddressKind() const { return m_szPrinterName[0] != L'\0' ? kBdKindPrinter : kBdKindPort; }
+PrinterIdentity CBaseInfo::Identity() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_identity;
+}
 
-const wchar_t* CBaseInfo::AddressName() const {
-    return m_szPrinterName[0] != L'\0' ? m_szPrinterName : m_szPortName;
+int CBaseInfo::Snapshot(PrinterIdentity& out) const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    out = m_identity;
+    return m_nEnable;
 }
 
 void CBaseInfo::SetNames(const wchar_t* printerName, const wchar_t* driverName, const wchar_t* modelId) {
-    if (!CopyName(m_szPrinterName, printerName)) m_szPrinterName[0] = L'\0';
-    if (!CopyName(m_szDriverName, driverName)) m_szDriverName[0] = L'\0';
-    if (!CopyName(m_szModelId, modelId)) m_szModelId[0] = L'\0';
-    const std::wstring driverKey = std::wstring(kDriverKeyPrefix) + m_szDriverName;
-    if (!CopyFixed(m_szZevDriverKey, driverKey.c_str())) m_szZevDriverKey[0] = L'\0';
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!CopyName(m_identity.printerName, printerName)) m_identity.printerName[0] = L'\0';
+    if (!CopyName(m_identity.driverName, driverName)) m_identity.driverName[0] = L'\0';
+    if (!CopyName(m_identity.modelId, modelId)) m_identity.modelId[0] = L'\0';
+    SetDriverKey(m_identity);
 }
 
 }  // namespace zev

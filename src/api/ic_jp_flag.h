@@ -1,23 +1,11 @@
-// The per-user switches of the ink notices of a printer: the "IC_JP" subkey of its registration,
-// filled from the machine-wide switches of the driver the first time it is needed.
+// The ink notice switches of the printer of the core state.
 #pragma once
 
-#include <windows.h>
+#include "foundation/ic_jp_flag.h"
 
 namespace zev {
 
-// HKEY_LOCAL_MACHINE key of a driver's ink notice switches, with the driver name.
-constexpr wchar_t kIcJpMachineKeyTemplate[] = L"software\\ORVIK\\%s IC_JP";
-constexpr wchar_t kIcJpSubkey[] = L"IC_JP";
-
-// With the registration key of the printer (currentUserKey, below HKEY_CURRENT_USER):
-// 1 the per-user key existed (*envCheck = its "EnvCheck", 1 when absent); 0 it was created from
-// the machine-wide "Initialize" and "Disable" with "EnvCheck" = 1 (*envCheck = 1), and when the
-// machine-wide "Initialize" is set, the per-user ink records below it were removed; -1 a key
-// could not be opened or no registration key is known. envCheck may be null.
-int CheckIniFlagIC_JP(const wchar_t* driverName, const wchar_t* currentUserKey, DWORD* envCheck);
-
-// The same for the printer of the core state (its CurrentUserKey).
+// CheckIniFlagIC_JP for the registration of the core state's printer.
 int CheckIniFlagIC_JP(const wchar_t* driverName, DWORD* envCheck);
 
 }  // namespace zev

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "api/core_state.h"
+#include "api/export_guard.h"
 #include "api/job_descriptor.h"
 #include "api/model_check.h"
 #include "comm/bdapi_channel.h"
@@ -25,105 +26,118 @@ zev::JobDescriptorInfo ReadJobDescriptor(const BYTE* descriptor) {
 extern "C" int ZEVAPI PrMonitoringStart(HWND monitorWindow, LPCWSTR printerName, LPCWSTR driverName,
                                         LPCWSTR portName, LPCWSTR modelId, LPCWSTR datFile, LPCWSTR resourceName,
                                         const BYTE* jobDescriptor) {
-    using namespace zev;
-    CoreState& core = Core();
-    CTraceScope trace(L"PrMonitoringStart");
-    const int enable = core.baseInfo.SetPrinterInformation(printerName, driverName, portName, modelId, datFile,
-                                                           resourceName, nullptr);
+    return zev::GuardExport(L"PrMonitoringStart", ZEV_FAILED, [&] {
+        using namespace zev;
+        CoreState& core = Core();
+        CTraceScope trace(L"PrMonitoringStart");
+        const int enable = core.baseInfo.SetPrinterInformation(printerName, driverName, portName, modelId, datFile,
+                                                               resourceName, nullptr);
 
-    const JobDescriptorInfo job = ReadJobDescriptor(jobDescriptor);
-    if (job.FollowsJob()) {
-        trace.Printf(L"file port job %u followed\n", job.jobId);
-        WaitForPrintingCompletion(core.baseInfo.PrinterName(), core.baseInfo.PortName(), job.jobId);
-        return ZEV_FAILED;
-    }
+        const JobDescriptorInfo job = ReadJobDescriptor(jobDescriptor);
+        if (job.FollowsJob()) {
+            trace.Printf(L"file port job %u followed\n", job.jobId);
+            const PrinterIdentity identity = core.baseInfo.Identity();
+            WaitForPrintingCompletion(identity.printerName, identity.portName, job.jobId);
+            return ZEV_FAILED;
+        }
 
-    // Without a printer identity no hold is taken: a failed start is not followed by an end.
-    if (enable < 0) return ZEV_FAILED;
-    CBdApi api;
-    if (!api.IsUsable()) return ZEV_FAILED;
-    CBdApi::HoldBinding(api.Base());
-    if (core.monitorBuffer) return ZEV_OK;
-    core.monitorBuffer.reset(new (std::nothrow) MonitorBuffer);
-    if (!core.monitorBuffer) {
-        CBdApi::ReleaseBinding(api.Base());
-        return ZEV_FAILED;
-    }
-    core.monitorBuffer->hMonitorWindow = monitorWindow;
-    return ZEV_OK;
+        // Without a printer identity no hold is taken: a failed start is not followed by an end.
+        if (enable < 0) return ZEV_FAILED;
+        CBdApi api;
+        if (!api.IsUsable()) return ZEV_FAILED;
+        CBdApi::HoldBinding(api.Base());
+        if (core.monitorBuffer) return ZEV_OK;
+        core.monitorBuffer.reset(new (std::nothrow) MonitorBuffer);
+        if (!core.monitorBuffer) {
+            CBdApi::ReleaseBinding(api.Base());
+            return ZEV_FAILED;
+        }
+        core.monitorBuffer->hMonitorWindow = monitorWindow;
+        return ZEV_OK;
+    });
 }
 
 extern "C" int ZEVAPI PrGetChannel(DWORD* channelId) {
-    using namespace zev;
-    CoreState& core = Core();
-    CTraceScope trace(L"PrGetChannel");
-    if (channelId != nullptr) *channelId = 0;
-    MonitorBuffer* buffer = core.monitorBuffer.get();
-    if (buffer == nullptr || core.baseInfo.IsEnablePrnInfo() < 0) return ZEV_FAILED;
-    CBdApi api;
-    if (!api.IsUsable()) return ZEV_FAILED;
-    // A channel opened by an earlier call stays in use; opening another would lose its handle.
-    if (buffer->hChannel > 0) {
-        if (channelId != nullptr) *channelId = buffer->dwChannelId;
+    return zev::GuardExport(L"PrGetChannel", ZEV_FAILED, [&] {
+        using namespace zev;
+        CoreState& core = Core();
+        CTraceScope trace(L"PrGetChannel");
+        if (channelId != nullptr) *channelId = 0;
+        MonitorBuffer* buffer = core.monitorBuffer.get();
+        PrinterIdentity identity;
+        if (buffer == nullptr || core.baseInfo.Snapshot(identity) < 0) return ZEV_FAILED;
+        CBdApi api;
+        if (!api.IsUsable()) return ZEV_FAILED;
+        // A channel opened by an earlier call stays in use; opening another would lose its handle.
+        if (buffer->hChannel > 0) {
+            if (channelId != nullptr) *channelId = buffer->dwChannelId;
+            return ZEV_OK;
+        }
+
+        const int kind = AddressKind(identity);
+        const wchar_t* name = identity.AddressName();
+        CBdApiChannel channel(kind, name, 0, kBdModeCommandMask, api.Base());
+        if (!channel.IsChannelUsable()) return ZEV_FAILED;
+        DWORD candidate = 0;
+        for (int index = 0;; ++index) {
+            candidate = CBdApiChannel::EnumStatusChannel(index);
+            if (candidate == 0 || channel.SelectChannel(candidate, kBdModeStatus) >= 1) break;
+        }
+        if (candidate == 0) return ZEV_FAILED;
+
+        // Opened through the binding itself: the handle outlives the channel object and is closed
+        // at the end of monitoring.
+        const BdHandle handle = api.Base().BDOpenChannel(kind, name, candidate);
+        trace.Printf(L"channel 0x%08X handle %d\n", static_cast<unsigned>(candidate), handle);
+        if (handle <= 0) return ZEV_FAILED;
+        buffer->dwChannelId = candidate;
+        buffer->wMode = channel.SelectedMode();
+        buffer->hChannel = handle;
+        if (channelId != nullptr) *channelId = candidate;
         return ZEV_OK;
-    }
-
-    const int kind = core.baseInfo.AddressKind();
-    const wchar_t* name = core.baseInfo.AddressName();
-    CBdApiChannel channel(kind, name, 0, kBdModeCommandMask, api.Base());
-    if (!channel.IsChannelUsable()) return ZEV_FAILED;
-    DWORD candidate = 0;
-    for (int index = 0;; ++index) {
-        candidate = CBdApiChannel::EnumStatusChannel(index);
-        if (candidate == 0 || channel.SelectChannel(candidate, kBdModeStatus) >= 1) break;
-    }
-    if (candidate == 0) return ZEV_FAILED;
-
-    // Opened through the binding itself: the handle outlives the channel object and is closed
-    // at the end of monitoring.
-    const BdHandle handle = api.Base().BDOpenChannel(kind, name, candidate);
-    trace.Printf(L"channel 0x%08X handle %d\n", static_cast<unsigned>(candidate), handle);
-    if (handle <= 0) return ZEV_FAILED;
-    buffer->dwChannelId = candidate;
-    buffer->wMode = channel.SelectedMode();
-    buffer->hChannel = handle;
-    if (channelId != nullptr) *channelId = candidate;
-    return ZEV_OK;
+    });
 }
 
 extern "C" int ZEVAPI PrCheckModelID(void) {
-    using namespace zev;
-    CoreState& core = Core();
-    CTraceScope trace(L"PrCheckModelID");
-    if (!core.monitorBuffer || core.baseInfo.IsEnablePrnInfo() < 0) return ZEV_MODEL_UNKNOWN;
-    CBdApi api;
-    if (!api.IsUsable()) return ZEV_MODEL_UNKNOWN;
-    const std::string deviceId = api.Base().BDGetDeviceID(core.baseInfo.AddressKind(), core.baseInfo.AddressName());
-    return CompareDeviceIdModel(deviceId, core.baseInfo.ModelId());
+    return zev::GuardExport(L"PrCheckModelID", ZEV_MODEL_UNKNOWN, [&] {
+        using namespace zev;
+        CoreState& core = Core();
+        CTraceScope trace(L"PrCheckModelID");
+        PrinterIdentity identity;
+        if (!core.monitorBuffer || core.baseInfo.Snapshot(identity) < 0) return ZEV_MODEL_UNKNOWN;
+        CBdApi api;
+        if (!api.IsUsable()) return ZEV_MODEL_UNKNOWN;
+        const std::string deviceId = api.Base().BDGetDeviceID(AddressKind(identity), identity.AddressName());
+        return CompareDeviceIdModel(deviceId, identity.modelId);
+    });
 }
 
 extern "C" int ZEVAPI PrMonitoringEnd(void) {
-    using namespace zev;
-    CoreState& core = Core();
-    CTraceScope trace(L"PrMonitoringEnd");
-    // This object keeps the library loaded until the channel is closed; when it goes, the
-    // binding is released if no other user or hold is left.
-    CBdApi api;
-    if (!api.IsUsable()) return ZEV_FAILED;
-    CBdApi::ReleaseBinding(api.Base());
-    if (core.monitorBuffer) {
-        if (core.monitorBuffer->hChannel > 0) api.BDCloseChannel(core.monitorBuffer->hChannel);
-        core.monitorBuffer.reset();
-    }
-    return ZEV_OK;
+    return zev::GuardExport(L"PrMonitoringEnd", ZEV_FAILED, [&] {
+        using namespace zev;
+        CoreState& core = Core();
+        CTraceScope trace(L"PrMonitoringEnd");
+        // This object keeps the library loaded until the channel is closed; when it goes, the
+        // binding is released if no other user or hold is left.
+        CBdApi api;
+        if (!api.IsUsable()) return ZEV_FAILED;
+        CBdApi::ReleaseBinding(api.Base());
+        if (core.monitorBuffer) {
+            if (core.monitorBuffer->hChannel > 0) api.BDCloseChannel(core.monitorBuffer->hChannel);
+            core.monitorBuffer.reset();
+        }
+        return ZEV_OK;
+    });
 }
 
 extern "C" int ZEVAPI PrReleaseRegistry(LPCWSTR printerName, LPCWSTR driverName, LPCWSTR portName, LPCWSTR modelId) {
-    using namespace zev;
-    CoreState& core = Core();
-    CTraceScope trace(L"PrReleaseRegistry");
-    return core.baseInfo.SetPrinterInformation(printerName, driverName, portName, modelId, nullptr, nullptr,
-                                               nullptr) >= 0
-               ? ZEV_OK
-               : ZEV_FAILED;
+    return zev::GuardExport(L"PrReleaseRegistry", ZEV_FAILED, [&] {
+        using namespace zev;
+        CoreState& core = Core();
+        CTraceScope trace(L"PrReleaseRegistry");
+        return core.baseInfo.SetPrinterInformation(printerName, driverName, portName, modelId, nullptr, nullptr,
+                                                   nullptr) >= 0
+                   ? ZEV_OK
+                   : ZEV_FAILED;
+    });
 }

@@ -15,6 +15,7 @@
 #include "foundation/text_util.h"
 #include "foundation/trace_scope.h"
 #include "status/status_classifier.h"
+#include "status/notification_rule.h"
 #include "status/status_object.h"
 
 namespace zev {
@@ -30,7 +31,7 @@ void Put(int* out, int value) {
 // One query: the monitored printer, its channel and the objects the steps share.
 class StatusQuery {
 public:
-    StatusQuery(int enableGetStatusErr, const StatusQueryOutputs& out, const CBaseInfo& info,
+    StatusQuery(int enableGetStatusErr, const StatusQueryOutputs& out, const PrinterIdentity& info,
                 const MonitorBuffer& buffer)
         : m_enableErr(enableGetStatusErr),
           m_out(out),
@@ -40,7 +41,7 @@ public:
           m_remote((buffer.wMode & kBdModeRemote) != 0),
           // The profile gives the ink count only: the trouble-shooting choices that a status
           // object also carries serve the status window, not this query, so none are read.
-          m_factory(info.PrinterName(), std::wstring(), ReadInkColorNum(info.DatFileName(), info.ModelId())) {}
+          m_factory(info.printerName, std::wstring(), ReadInkColorNum(info.datFile, info.modelId)) {}
 
     int Run(CBdApi& api);
 
@@ -57,7 +58,7 @@ private:
 
     int m_enableErr;
     const StatusQueryOutputs& m_out;
-    const CBaseInfo& m_info;
+    const PrinterIdentity& m_info;
     DWORD m_channelId;
     BdHandle m_handle;
     bool m_remote;
@@ -70,7 +71,7 @@ private:
 const wchar_t* StatusQuery::Target() {
     if (!m_targetLooked) {
         m_targetLooked = true;
-        m_targetFound = FindMailboxKey(m_info.PrinterName(), m_info.PortName(), m_target, kMaxText);
+        m_targetFound = FindMailboxKey(m_info.printerName, m_info.portName, m_target, kMaxText);
     }
     return m_targetFound ? m_target : nullptr;
 }
@@ -125,7 +126,7 @@ int StatusQuery::Run(CBdApi& api) {
 int StatusQuery::FailureStatus() {
     CTraceScope trace(L"PrGetStatus failure");
     const bool withChannel = m_channelId != 0 && m_handle > 0;
-    const wchar_t* printer = m_info.PrinterName();
+    const wchar_t* printer = m_info.printerName;
     const FailureStatusRow* chosen = nullptr;
     for (const FailureStatusRow& row : kFailureStatusTable) {
         if (row.withChannel != withChannel) continue;
@@ -178,29 +179,14 @@ void StatusQuery::StoreReply(const uint8_t* reply, DWORD length) {
 
 }  // namespace
 
-void DecideNotification(const wchar_t* targetKey, int32_t category, int* popup, int* sound) {
-    Put(popup, 0);
-    Put(sound, 0);
-    if (IsEmptyText(targetKey)) return;
-    const CRegKey key(HKEY_CURRENT_USER, targetKey);
-    if (!key.IsOpen()) return;
-    const CRegKey notify(key.Handle(), kNotifySubkey);
-    if (!notify.IsOpen()) return;
-    wchar_t valueName[16] = {};
-    std::swprintf(valueName, std::size(valueName), L"%03d", static_cast<int>(category));
-    const bool wantPopup = notify.ReadDword(valueName, 0) != 0;
-    const bool wantSound = key.ReadDword(kSoundNotifyEnable, 0) != 0;
-    Put(popup, wantPopup ? 1 : 0);
-    Put(sound, wantPopup && wantSound ? 1 : 0);
-}
-
 int QueryMonitoredStatus(int enableGetStatusErr, const StatusQueryOutputs& out) {
     CoreState& core = Core();
     // Nothing to do before monitoring has started or while the identity is unusable.
-    if (!core.monitorBuffer || core.baseInfo.IsEnablePrnInfo() < 0) return kQueryDone;
+    PrinterIdentity identity;
+    if (!core.monitorBuffer || core.baseInfo.Snapshot(identity) < 0) return kQueryDone;
     CBdApi api;
     if (!api.IsUsable()) return kQueryDone;
-    StatusQuery query(enableGetStatusErr, out, core.baseInfo, *core.monitorBuffer);
+    StatusQuery query(enableGetStatusErr, out, identity, *core.monitorBuffer);
     return query.Run(api);
 }
 

@@ -60,10 +60,4 @@ struct StatusQueryOutputs {
 // The query on the core state's monitor buffer and printer identity (see PrGetStatus).
 int QueryMonitoredStatus(int enableGetStatusErr, const StatusQueryOutputs& out);
 
-// The notification decision for a notify category of a printer whose target key (from
-// HKEY_CURRENT_USER) is given: *popup from the registration's Notify\<category as three digits>,
-// *sound from its SoundNotifyEnable, and only with *popup. Both 0 when there is no key or the
-// registration or its Notify key cannot be opened.
-void DecideNotification(const wchar_t* targetKey, int32_t category, int* popup, int* sound);
-
 }  // namespace zev

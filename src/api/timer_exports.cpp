@@ -1,14 +1,15 @@
 // Monitoring intervals: of the monitored printer, and of any printer without monitoring.
-#include <cwctype>
 #include <string>
 
 #include "api/core_state.h"
+#include "api/export_guard.h"
 #include "api/ink_query_mark.h"
 #include "api/model_check.h"
 #include "comm/bdapi_channel.h"
 #include "foundation/driver_addon.h"
 #include "foundation/driver_files.h"
 #include "foundation/driver_key.h"
+#include "foundation/monitor_interval.h"
 #include "foundation/scoped_handle.h"
 #include "foundation/setup_data.h"
 #include "foundation/trace_scope.h"
@@ -27,24 +28,6 @@ constexpr int kRemoteTimerFactor = 3;
 // Intervals of PrGetZevMonitorTimer when the driver names none.
 constexpr int kDefaultLocalTimer = 10;
 constexpr int kDefaultNetworkTimer = 30;
-constexpr long kMaxTimer = 0x7FFFFFFF / kRemoteTimerFactor;
-
-// The interval at the start of a text ("15,60" gives 15): a positive decimal number before the
-// first ',' with nothing else but blanks around it; 0 for anything else.
-int ParseInterval(const std::wstring& text) {
-    const std::wstring first = text.substr(0, text.find(L','));
-    size_t pos = 0;
-    while (pos < first.size() && std::iswspace(first[pos])) ++pos;
-    long value = 0;
-    size_t digits = 0;
-    for (; pos < first.size() && first[pos] >= L'0' && first[pos] <= L'9'; ++pos, ++digits) {
-        value = value * 10 + (first[pos] - L'0');
-        if (value > kMaxTimer) return 0;
-    }
-    while (pos < first.size() && std::iswspace(first[pos])) ++pos;
-    return digits > 0 && pos == first.size() ? static_cast<int>(value) : 0;
-}
-
 // The interval of the resource module's string; 0 when the string is missing or not a number.
 // *loaded tells whether the module could be loaded at all.
 int ResourceInterval(const wchar_t* resourcePath, bool* loaded) {
@@ -57,7 +40,7 @@ int ResourceInterval(const wchar_t* resourcePath, bool* loaded) {
     *loaded = true;
     std::wstring text;
     if (!zev::LoadResourceText(module.Get(), kTimerDefaultString, text)) return 0;
-    return ParseInterval(text);
+    return zev::ParseMonitorInterval(text);
 }
 
 // Drops the driver add-on at the end of a query when the query was the one that bound it.
@@ -77,88 +60,92 @@ private:
 }  // namespace
 
 extern "C" int ZEVAPI PrGetTimerValue(DWORD channelId, int* network) {
-    using namespace zev;
-    CoreState& core = Core();
-    CTraceScope trace(L"PrGetTimerValue");
-    const CBaseInfo& info = core.baseInfo;
-    if (info.IsEnablePrnInfo() < 0 || !core.monitorBuffer) return -1;
+    return zev::GuardExport(L"PrGetTimerValue", -1, [&] {
+        using namespace zev;
+        CoreState& core = Core();
+        CTraceScope trace(L"PrGetTimerValue");
+        PrinterIdentity info;
+        if (core.baseInfo.Snapshot(info) < 0 || !core.monitorBuffer) return -1;
 
-    WORD mode = core.monitorBuffer->wMode;
-    bool selectedHere = false;
-    if (channelId != 0 && mode == 0) {
-        CBdApiChannel channel(info.AddressKind(), info.AddressName());
-        if (channel.SelectChannel(channelId, kBdModeStatus) != 1) return -1;
-        mode = channel.SelectedMode();
-        selectedHere = true;
-    }
+        WORD mode = core.monitorBuffer->wMode;
+        bool selectedHere = false;
+        if (channelId != 0 && mode == 0) {
+            CBdApiChannel channel(AddressKind(info), info.AddressName());
+            if (channel.SelectChannel(channelId, kBdModeStatus) != 1) return -1;
+            mode = channel.SelectedMode();
+            selectedHere = true;
+        }
 
-    const bool remote = (mode & kBdModeRemote) != 0;
-    if (network != nullptr) *network = remote ? 1 : 0;
-    const std::wstring text = GetPrivateRegString(info.ZevDriverKey(), remote ? kNetworkTimerValue : kLocalTimerValue,
-                                                  info.PrinterName(), info.DriverName());
-    if (!text.empty()) {
-        const int value = ParseInterval(text);
-        trace.Printf(L"driver interval \"%s\" = %d\n", text.c_str(), value);
-        return value > 0 ? value : -1;
-    }
+        const bool remote = (mode & kBdModeRemote) != 0;
+        if (network != nullptr) *network = remote ? 1 : 0;
+        const std::wstring text = GetPrivateRegString(info.driverKey, remote ? kNetworkTimerValue : kLocalTimerValue,
+                                                      info.printerName, info.driverName);
+        if (!text.empty()) {
+            const int value = ParseMonitorInterval(text);
+            trace.Printf(L"driver interval \"%s\" = %d\n", text.c_str(), value);
+            return value > 0 ? value : -1;
+        }
 
-    bool loaded = false;
-    int value = ResourceInterval(info.ResourceName(), &loaded);
-    if (!loaded || value <= 0) return -1;
-    if (selectedHere && remote) value *= kRemoteTimerFactor;
-    return value;
+        bool loaded = false;
+        int value = ResourceInterval(info.resourceModule, &loaded);
+        if (!loaded || value <= 0) return -1;
+        if (selectedHere && remote) value *= kRemoteTimerFactor;
+        return value;
+    });
 }
 
 extern "C" int ZEVAPI PrGetZevMonitorTimer(LPCWSTR printerName, int* network, int* interval) {
-    using namespace zev;
-    CoreState& core = Core();
-    CTraceScope trace(L"PrGetZevMonitorTimer");
-    if (printerName == nullptr || network == nullptr || interval == nullptr) return ZEV_ERR_BAD_POINTER;
-    if (printerName[0] == L'\0') return ZEV_ERR_NO_PRINTER_NAME;
-    AddonBindingScope addonScope;
-    if (InitializeDriverAddon(kAddonByPrinter, printerName) == kAddonFailed) return ZEV_ERR_NO_DRIVER_LIBRARY;
+    return zev::GuardExport(L"PrGetZevMonitorTimer", ZEV_ERR_FAULT, [&] {
+        using namespace zev;
+        CoreState& core = Core();
+        CTraceScope trace(L"PrGetZevMonitorTimer");
+        if (printerName == nullptr || network == nullptr || interval == nullptr) return ZEV_ERR_BAD_POINTER;
+        if (printerName[0] == L'\0') return ZEV_ERR_NO_PRINTER_NAME;
+        AddonBindingScope addonScope;
+        if (InitializeDriverAddon(kAddonByPrinter, printerName) == kAddonFailed) return ZEV_ERR_NO_DRIVER_LIBRARY;
 
-    wchar_t driverName[kMaxText] = {};
-    if (!GetDriverNameOfPrinter(printerName, driverName, kMaxText) || driverName[0] == L'\0') {
-        return ZEV_ERR_NO_DRIVER;
-    }
-    const std::wstring driverKey = std::wstring(kDriverKeyPrefix) + driverName;
-    const std::wstring modelId = GetPrivateRegString(driverKey.c_str(), L"ModelID", printerName, driverName);
-    if (modelId.empty()) return ZEV_ERR_NO_MODEL_ID;
-    core.baseInfo.SetNames(printerName, driverName, modelId.c_str());
-    CBdApiBase::Process().SetPrinterIdentity(driverName, modelId.c_str(), printerName);
+        wchar_t driverName[kMaxText] = {};
+        if (!GetDriverNameOfPrinter(printerName, driverName, kMaxText) || driverName[0] == L'\0') {
+            return ZEV_ERR_NO_DRIVER;
+        }
+        const std::wstring driverKey = std::wstring(kDriverKeyPrefix) + driverName;
+        const std::wstring modelId = GetPrivateRegString(driverKey.c_str(), L"ModelID", printerName, driverName);
+        if (modelId.empty()) return ZEV_ERR_NO_MODEL_ID;
+        core.baseInfo.SetNames(printerName, driverName, modelId.c_str());
+        CBdApiBase::Process().SetPrinterIdentity(driverName, modelId.c_str(), printerName);
 
-    CInkQueryMark mark;
-    if (!mark.Claim()) return ZEV_ERR_INK_QUERY_BUSY;
+        CInkQueryMark mark;
+        if (!mark.Claim()) return ZEV_ERR_INK_QUERY_BUSY;
 
-    const int model = CheckModelID(printerName, modelId.c_str());
-    if (model < 0) return model;
+        const int model = CheckModelID(printerName, modelId.c_str());
+        if (model < 0) return model;
 
-    WORD mode = 0;
-    {
-        CBdApiChannel channel(kBdKindPrinter, printerName);
-        if (!channel.IsChannelUsable()) return ZEV_ERR_CHANNEL_UNUSABLE;
-        // The channel list is fetched once here so that a fault inside the library is told
-        // apart from a printer without a status channel.
-        if (channel.Base().BDGetAvailableChannel(kBdKindPrinter, printerName) == kBdErrFault) return ZEV_ERR_FAULT;
-        if (channel.SelectStatusChannel() != 1) return ZEV_ERR_NO_CHANNEL;
-        const BdHandle handle = channel.OpenChannel();
-        if (handle == kBdErrFault) return ZEV_ERR_FAULT;
-        if (handle <= 0) return ZEV_ERR_NO_CHANNEL;
-        mode = channel.SelectedMode();
-        channel.CloseChannel();
-    }
+        WORD mode = 0;
+        {
+            CBdApiChannel channel(kBdKindPrinter, printerName);
+            if (!channel.IsChannelUsable()) return ZEV_ERR_CHANNEL_UNUSABLE;
+            // The channel list is fetched once here so that a fault inside the library is told
+            // apart from a printer without a status channel.
+            if (channel.Base().BDGetAvailableChannel(kBdKindPrinter, printerName) == kBdErrFault) return ZEV_ERR_FAULT;
+            if (channel.SelectStatusChannel() != 1) return ZEV_ERR_NO_CHANNEL;
+            const BdHandle handle = channel.OpenChannel();
+            if (handle == kBdErrFault) return ZEV_ERR_FAULT;
+            if (handle <= 0) return ZEV_ERR_NO_CHANNEL;
+            mode = channel.SelectedMode();
+            channel.CloseChannel();
+        }
 
-    const auto readInterval = [&](const wchar_t* valueName, int fallback) {
-        const std::wstring text = GetPrivateRegString(driverKey.c_str(), valueName, printerName, driverName);
-        const int value = text.empty() ? fallback : ParseInterval(text);
-        return value > 0 ? value : fallback;
-    };
-    const int local = readInterval(kLocalTimerValue, kDefaultLocalTimer);
-    const int remoteInterval = readInterval(kNetworkTimerValue, kDefaultNetworkTimer);
-    const bool remote = (mode & kBdModeRemote) != 0;
-    *network = remote ? 1 : 0;
-    *interval = remote ? remoteInterval : local;
-    trace.Printf(L"network %d interval %d\n", *network, *interval);
-    return 0;
+        const auto readInterval = [&](const wchar_t* valueName, int fallback) {
+            const std::wstring text = GetPrivateRegString(driverKey.c_str(), valueName, printerName, driverName);
+            const int value = text.empty() ? fallback : ParseMonitorInterval(text);
+            return value > 0 ? value : fallback;
+        };
+        const int local = readInterval(kLocalTimerValue, kDefaultLocalTimer);
+        const int remoteInterval = readInterval(kNetworkTimerValue, kDefaultNetworkTimer);
+        const bool remote = (mode & kBdModeRemote) != 0;
+        *network = remote ? 1 : 0;
+        *interval = remote ? remoteInterval : local;
+        trace.Printf(L"network %d interval %d\n", *network, *interval);
+        return 0;
+    });
 }

@@ -1,8 +1,7 @@
-#include "api/ic_jp_flag.h"
+#include "foundation/ic_jp_flag.h"
 
 #include <string>
 
-#include "api/core_state.h"
 #include "foundation/reg_key.h"
 #include "foundation/target_registry.h"
 #include "foundation/text_util.h"
@@ -69,10 +68,6 @@ int CheckIniFlagIC_JP(const wchar_t* driverName, const wchar_t* currentUserKey, 
         perUser.WriteDword(kInitialize, 0);
     }
     return 0;
-}
-
-int CheckIniFlagIC_JP(const wchar_t* driverName, DWORD* envCheck) {
-    return CheckIniFlagIC_JP(driverName, Core().baseInfo.CurrentUserKey(), envCheck);
 }
 
 }  // namespace zev

@@ -1,0 +1,84 @@
+// No C++ exception leaves an export: a body that throws gives the export's documented failure
+// result. The exports are called as linked into this program, with the boundary's test hook
+// throwing at the start of each body.
+#include "api/export_guard.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "zevcore.h"
+
+namespace zev {
+namespace {
+
+int g_throwKind = 0;
+std::wstring g_lastExport;
+
+void Throw(const wchar_t* exportName) {
+    g_lastExport = exportName;
+    switch (g_throwKind) {
+        case 0: throw std::bad_alloc();
+        case 1: throw std::runtime_error("thrown inside an export");
+        default: throw 42;  // not even a standard exception
+    }
+}
+
+class ScopedThrowingBodies {
+public:
+    ScopedThrowingBodies() { detail::SetExportTestHook(&Throw); }
+    ~ScopedThrowingBodies() { detail::SetExportTestHook(nullptr); }
+};
+
+TEST(ExportGuard, EveryExportGivesItsFailureResultWhenItsBodyThrows) {
+    int popup = 7, sound = 7, printing = 7, real = 7, simple = 7, network = 7, interval = 7;
+    DWORD channel = 7;
+    BYTE* reply = nullptr;
+    struct Case {
+        const wchar_t* name;
+        std::function<int()> call;
+        int failure;
+    };
+    const Case cases[] = {
+        {L"PrMonitoringStart",
+         [] { return PrMonitoringStart(nullptr, L"P", L"D", L"", L"M", L"", L"", nullptr); }, ZEV_FAILED},
+        {L"PrGetChannel", [&] { return PrGetChannel(&channel); }, ZEV_FAILED},
+        {L"PrCheckModelID", [] { return PrCheckModelID(); }, ZEV_MODEL_UNKNOWN},
+        {L"PrMonitoringEnd", [] { return PrMonitoringEnd(); }, ZEV_FAILED},
+        {L"PrGetTimerValue", [&] { return PrGetTimerValue(0, &network); }, -1},
+        {L"PrGetZevMonitorTimer", [&] { return PrGetZevMonitorTimer(L"P", &network, &interval); }, ZEV_ERR_FAULT},
+        {L"PrSetRegDefaultValue", [] { return PrSetRegDefaultValue(L"P", L"D", L"", L"M", nullptr); }, ZEV_FAILED},
+        {L"PrReleaseRegistry", [] { return PrReleaseRegistry(L"P", L"D", L"", L"M"); }, ZEV_FAILED},
+        {L"PrGetStatus", [&] { return PrGetStatus(0, &popup, &sound, &printing, &real, &simple); },
+         ZEV_STATUS_REFUSED},
+        {L"PrGetPrinterStatus", [&] { return PrGetPrinterStatus("P", &reply); }, ZEV_ERR_FAULT},
+        {L"PrReleasePrinterStatus", [] { PrReleasePrinterStatus(nullptr); return 0; }, 0},
+    };
+    const ScopedThrowingBodies throwing;
+    for (int kind = 0; kind < 3; ++kind) {
+        g_throwKind = kind;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << " " << std::string(c.name, c.name + wcslen(c.name)));
+            g_lastExport.clear();
+            int result = 12345;
+            EXPECT_NO_THROW(result = c.call());
+            EXPECT_EQ(result, c.failure);
+            EXPECT_EQ(g_lastExport, c.name);  // the body was entered, and threw
+        }
+    }
+    EXPECT_EQ(reply, nullptr);
+}
+
+TEST(ExportGuard, ABodyThatDoesNotThrowGivesItsOwnResult) {
+    EXPECT_EQ(GuardExport(L"test", -5, [] { return 3; }), 3);
+    int ran = 0;
+    GuardExport(L"test", [&] { ++ran; });
+    EXPECT_EQ(ran, 1);
+}
+
+}  // namespace
+}  // namespace zev
