@@ -31,42 +31,47 @@ extern "C" {
 #endif
 
 /* ---- Result codes ---------------------------------------------------------------------- */
+/* Each export lists the codes it returns beside its declaration below; within one export a code
+ * has one meaning. The ZEV_ERR_ codes are shared names of the values; the communication library's
+ * own negative answers that an export passes through are all above -50, except ZEV_ERR_FAULT. */
 
-/* PrMonitoringStart, PrGetChannel, PrMonitoringEnd, PrReleaseRegistry, PrSetRegDefaultValue */
 #define ZEV_OK 0
 #define ZEV_FAILED 1
-#define ZEV_NOTIFY_DEFAULTS_NOT_WRITTEN 4 /* PrSetRegDefaultValue: registration done, notify defaults not */
+#define ZEV_NOTIFY_DEFAULTS_NOT_WRITTEN 4
 
-/* PrCheckModelID */
-#define ZEV_MODEL_UNKNOWN 0 /* no monitoring, no library or no model in the device ID */
+#define ZEV_MODEL_UNKNOWN 0
 #define ZEV_MODEL_MATCH 1
 #define ZEV_MODEL_DIFFERS 2
 
-/* PrGetStatus */
-#define ZEV_STATUS_DONE 1     /* outputs set, or nothing to do */
-#define ZEV_STATUS_NO_REPLY 0 /* no reply available */
+#define ZEV_STATUS_DONE 1
+#define ZEV_STATUS_NO_REPLY 0
 #define ZEV_STATUS_REFUSED (-1)
 
-/* Negative codes of PrGetPrinterStatus and PrGetZevMonitorTimer. Other negative values are the
- * communication library's own answers, passed through. */
-#define ZEV_ERR_NO_DEVICE_ID_SIZE (-4) /* the device ID has no size */
-#define ZEV_ERR_BAD_POINTER (-50)      /* PrGetZevMonitorTimer: an output pointer is NULL */
-#define ZEV_ERR_NO_PRINTER (-50)       /* PrGetPrinterStatus: no printer name */
-#define ZEV_ERR_NO_PRINTER_NAME (-51)  /* PrGetZevMonitorTimer: empty printer name */
-#define ZEV_ERR_NO_OUTPUT (-51)        /* PrGetPrinterStatus: no output pointer */
-#define ZEV_ERR_NO_DRIVER (-52)        /* the printer's driver is not known to the spooler */
-#define ZEV_ERR_NO_LIBRARY (-53)       /* the communication library could not be loaded */
-#define ZEV_ERR_NO_ENTRY_POINT (-54)   /* PrGetPrinterStatus: an entry point is missing */
-#define ZEV_ERR_NO_MODEL_ID (-54)      /* PrGetZevMonitorTimer: the driver names no model ID */
+#define ZEV_ERR_BAD_POINTER (-50)       /* PrGetZevMonitorTimer */
+#define ZEV_ERR_NO_PRINTER (-50)        /* PrGetPrinterStatus */
+#define ZEV_ERR_NO_PRINTER_NAME (-51)   /* PrGetZevMonitorTimer */
+#define ZEV_ERR_NO_OUTPUT (-51)         /* PrGetPrinterStatus */
+#define ZEV_ERR_NO_DRIVER (-52)
+#define ZEV_ERR_NO_LIBRARY (-53)
+#define ZEV_ERR_NO_ENTRY_POINT (-54)    /* PrGetPrinterStatus */
+#define ZEV_ERR_NO_MODEL_ID (-54)       /* PrGetZevMonitorTimer */
 #define ZEV_ERR_NO_STATUS_CHANNEL (-55)
-#define ZEV_ERR_NO_MEMORY (-56)        /* memory or name conversion failure */
-#define ZEV_ERR_OTHER_MODEL (-57)      /* the printer's model differs from the driver's model ID */
+#define ZEV_ERR_NO_MEMORY (-56)
+#define ZEV_ERR_OTHER_MODEL (-57)
 #define ZEV_ERR_NO_THREAD (-58)
-#define ZEV_ERR_CHANNEL_UNUSABLE (-60) /* PrGetZevMonitorTimer: no channel object for the printer */
-#define ZEV_ERR_NO_CHANNEL (-61)       /* PrGetZevMonitorTimer: no status channel selected or opened */
-#define ZEV_ERR_NO_DRIVER_LIBRARY (-69)/* the driver's configuration library cannot be bound */
-#define ZEV_ERR_INK_QUERY_BUSY (-72)   /* another process holds the ink query mark */
-#define ZEV_ERR_FAULT (-99)            /* a fault was raised inside the communication library */
+#define ZEV_ERR_NO_DEVICE_ID_SIZE (-59)
+#define ZEV_ERR_CHANNEL_UNUSABLE (-60)
+#define ZEV_ERR_NO_CHANNEL (-61)
+#define ZEV_ERR_NO_DRIVER_LIBRARY (-69)
+#define ZEV_ERR_INK_QUERY_BUSY (-72)
+#define ZEV_ERR_FAULT (-99)
+
+/* ---- Threads and processes ---------------------------------------------------------------- */
+/* The exports serve one printer per process: PrMonitoringStart, PrReleaseRegistry,
+ * PrSetRegDefaultValue and PrGetZevMonitorTimer set the process's printer identity, and the other
+ * monitoring exports work on it. Call them from one thread at a time. PrGetPrinterStatus and
+ * PrReleasePrinterStatus share nothing with them and may be called from any thread. No export
+ * lets a C++ exception or a fault of the communication library reach its caller. */
 
 /* ---- Job descriptor (last argument of PrMonitoringStart) -------------------------------- */
 /* A block of little-endian 32-bit words; the same layout in both builds. */
@@ -90,38 +95,59 @@ typedef struct ZEV_JOB_ITEM {
 #define ZEV_JOB_ITEM_JOBID 10  /* data: the Windows job identifier as decimal UTF-16 text */
 #define ZEV_JOB_FLAG_FILE_PORT 7 /* flag byte: the job prints to a file port */
 
-#ifdef __cplusplus
-static_assert(sizeof(ZEV_JOB_DESCRIPTOR) == 24, "job descriptor header: six 32-bit words");
-static_assert(sizeof(ZEV_JOB_ITEM) == 16, "job item directory entry: four 32-bit words");
+/* Layout checks: a compile error when a record has another size. */
+#if defined(__cplusplus)
+#define ZEV_LAYOUT_CHECK(name, condition) static_assert(condition, #name)
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
+#define ZEV_LAYOUT_CHECK(name, condition) _Static_assert(condition, #name)
 #else
-_Static_assert(sizeof(ZEV_JOB_DESCRIPTOR) == 24, "job descriptor header: six 32-bit words");
-_Static_assert(sizeof(ZEV_JOB_ITEM) == 16, "job item directory entry: four 32-bit words");
+#define ZEV_LAYOUT_CHECK(name, condition) typedef char zev_layout_check_##name[(condition) ? 1 : -1]
 #endif
+ZEV_LAYOUT_CHECK(job_descriptor_is_six_words, sizeof(ZEV_JOB_DESCRIPTOR) == 24);
+ZEV_LAYOUT_CHECK(job_item_is_four_words, sizeof(ZEV_JOB_ITEM) == 16);
 
 /* ---- Monitoring lifecycle ------------------------------------------------------------- */
 
 /* Sets the printer identity and starts monitoring. datFile and resourceName may be empty (they are
  * then found from the driver's configuration); jobDescriptor may be NULL. A printer known only by
- * its port passes an empty printer name. 0 monitoring ready; 1 failure, or a job printing to a
- * file port was followed to its end instead. */
+ * its port passes an empty printer name.
+ * A job descriptor that marks a job printing to a file port (flag ZEV_JOB_FLAG_FILE_PORT with a
+ * ZEV_JOB_ITEM_JOBID item) starts no monitoring: the job is handed once to the progress interface,
+ * which clears any wait it holds so that the job is never held for an answer, and the call
+ * returns ZEV_FAILED at once; it does not wait for the job to finish.
+ * ZEV_OK monitoring ready (the communication library stays bound until PrMonitoringEnd);
+ * ZEV_FAILED no usable identity, no library, a file-port job, or an internal failure. */
 ZEVCORE_EXPORT int ZEVAPI PrMonitoringStart(HWND monitorWindow, LPCWSTR printerName, LPCWSTR driverName,
                                             LPCWSTR portName, LPCWSTR modelId, LPCWSTR datFile,
                                             LPCWSTR resourceName, const BYTE* jobDescriptor);
-/* Opens the status channel of the monitored printer. 0 open (*channelId set); 1 failure (*channelId 0). */
+/* Opens the status channel of the monitored printer (once; later calls give the same channel).
+ * ZEV_OK open, *channelId set; ZEV_FAILED not open, *channelId 0. channelId may be NULL. */
 ZEVCORE_EXPORT int ZEVAPI PrGetChannel(DWORD* channelId);
-/* ZEV_MODEL_MATCH, ZEV_MODEL_DIFFERS or ZEV_MODEL_UNKNOWN. */
+/* ZEV_MODEL_MATCH the printer's device ID names the driver's model; ZEV_MODEL_DIFFERS another
+ * model; ZEV_MODEL_UNKNOWN no monitoring, no library, no model in the device ID, or an internal
+ * failure. */
 ZEVCORE_EXPORT int ZEVAPI PrCheckModelID(void);
-/* Ends monitoring and closes the status channel. 0 done; 1 library not usable. */
+/* Ends monitoring and closes the status channel. An end without a start releases nothing.
+ * ZEV_OK done; ZEV_FAILED library not usable, or an internal failure. */
 ZEVCORE_EXPORT int ZEVAPI PrMonitoringEnd(void);
 /* Monitoring interval in seconds for the given channel (0: the open one); *network = 1 for a
- * network printer. -1 when no interval is known. */
+ * network printer (network may be NULL). -1 when no interval is known or on an internal failure. */
 ZEVCORE_EXPORT int ZEVAPI PrGetTimerValue(DWORD channelId, int* network);
-/* Monitoring interval of a printer without monitoring. 0 or a negative ZEV_ERR_ code. */
+/* Monitoring interval of a printer without monitoring; sets the process's printer identity.
+ * 0 done (*network, *interval set); ZEV_ERR_BAD_POINTER an output pointer or the name is NULL;
+ * ZEV_ERR_NO_PRINTER_NAME empty name; ZEV_ERR_NO_DRIVER_LIBRARY the driver's configuration library
+ * cannot be bound; ZEV_ERR_NO_DRIVER the spooler knows no driver of the printer;
+ * ZEV_ERR_NO_MODEL_ID the driver names no model ID; ZEV_ERR_INK_QUERY_BUSY another process holds
+ * the ink query mark; -1 the printer's model differs or cannot be asked; ZEV_ERR_CHANNEL_UNUSABLE
+ * no channel object for the printer; ZEV_ERR_NO_CHANNEL no status channel selected or opened;
+ * ZEV_ERR_FAULT a fault inside the communication library, or an internal failure. */
 ZEVCORE_EXPORT int ZEVAPI PrGetZevMonitorTimer(LPCWSTR printerName, int* network, int* interval);
-/* Fills a printer registration with its defaults. 0 done; 1 failure; 4 notify defaults not written. */
+/* Fills a printer registration with its defaults. ZEV_OK done; ZEV_FAILED no identity, no such
+ * registration, or an internal failure; ZEV_NOTIFY_DEFAULTS_NOT_WRITTEN the switches were written,
+ * the notification defaults not. */
 ZEVCORE_EXPORT int ZEVAPI PrSetRegDefaultValue(LPCWSTR printerName, LPCWSTR driverName, LPCWSTR portName,
                                                LPCWSTR modelId, LPCWSTR datFile);
-/* Sets the printer identity only; removes nothing. 0 set; 1 not. */
+/* Sets the printer identity only; removes nothing. ZEV_OK set; ZEV_FAILED not. */
 ZEVCORE_EXPORT int ZEVAPI PrReleaseRegistry(LPCWSTR printerName, LPCWSTR driverName, LPCWSTR portName,
                                             LPCWSTR modelId);
 
@@ -129,13 +155,27 @@ ZEVCORE_EXPORT int ZEVAPI PrReleaseRegistry(LPCWSTR printerName, LPCWSTR driverN
 
 /* Reads one reply of the monitored printer, stores it in the printer's registry mailbox and
  * decides whether the status window should pop up and a sound play. enableGetStatusErr >= 1 asks
- * for communication failures to be reported as errors. 1 done (or nothing to do: monitoring not
- * started); 0 no reply available; -1 reply refused. */
+ * for communication failures to be reported as errors. NULL outputs are skipped.
+ *   ZEV_STATUS_DONE after a reply: all five outputs written.
+ *   ZEV_STATUS_DONE after a communication failure (a failure status such as "communication error"
+ *     was chosen): *pbPopup, *pbSoundPlay, *pnSimpleStatusNo set; *bPrinting and *pnRealStatusNo 0.
+ *   ZEV_STATUS_DONE with nothing to do (monitoring not started, no usable identity or library):
+ *     no output is written.
+ *   ZEV_STATUS_NO_REPLY no reply available now, and ZEV_STATUS_REFUSED the reply was refused, no
+ *     status could be built or an internal failure: *pbPopup, *pbSoundPlay, *bPrinting and
+ *     *pnRealStatusNo 0; *pnSimpleStatusNo is not written. */
 ZEVCORE_EXPORT int ZEVAPI PrGetStatus(int enableGetStatusErr, int* pbPopup, int* pbSoundPlay, int* bPrinting,
                                       int* pnRealStatusNo, int* pnSimpleStatusNo);
-/* Fetches one raw status reply without monitoring. printerName is in the system code page. The
- * length of the reply (> 0) with *ppStatus set to a global-memory block, or a negative code. Set
- * *ppStatus to NULL before the call and pass any non-NULL result to PrReleasePrinterStatus. */
+/* Fetches one raw status reply without monitoring. printerName is in the system code page. Set
+ * *ppStatus to NULL before the call and pass any non-NULL result to PrReleasePrinterStatus.
+ * The length of the reply (> 0) with *ppStatus set to a global-memory block; 0 no reply now;
+ * ZEV_ERR_NO_PRINTER no name; ZEV_ERR_NO_OUTPUT ppStatus is NULL; ZEV_ERR_NO_DRIVER the spooler
+ * knows no driver of the printer; ZEV_ERR_NO_LIBRARY the communication library does not load;
+ * ZEV_ERR_NO_ENTRY_POINT an entry point is missing; ZEV_ERR_NO_STATUS_CHANNEL no status channel;
+ * ZEV_ERR_NO_MEMORY memory or name conversion failure; ZEV_ERR_OTHER_MODEL the printer's model
+ * differs from the driver's; ZEV_ERR_NO_DEVICE_ID_SIZE the device ID has no size; ZEV_ERR_FAULT a
+ * fault inside the communication library, or an internal failure; another negative value (above
+ * -50) is the communication library's own answer. */
 ZEVCORE_EXPORT int ZEVAPI PrGetPrinterStatus(LPCSTR printerName, BYTE** ppStatus);
 /* Frees a reply block of PrGetPrinterStatus; NULL is ignored. */
 ZEVCORE_EXPORT void ZEVAPI PrReleasePrinterStatus(BYTE* status);

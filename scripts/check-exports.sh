@@ -16,14 +16,17 @@ if [ -z "$declared" ]; then
 fi
 
 status=0
-# The header serves C drivers as well: it must compile as C for both targets.
+# The header serves C drivers as well, old compilers included: it must compile as C89 and C11 for
+# both targets.
 probe=$(mktemp -d)
 printf '#include "zevcore.h"\n#include "zevcontrols.h"\nint zev_probe(void) { return (int)sizeof(ZEV_JOB_DESCRIPTOR) + (int)sizeof(ZEV_INKMETER_RECORD); }\n' >"$probe/probe.c"
 for cc in x86_64-w64-mingw32-gcc i686-w64-mingw32-gcc; do
-  if ! "$cc" -std=c11 -Wall -Wextra -pedantic -Werror -I"$root/include" -c "$probe/probe.c" -o "$probe/probe.o"; then
-    echo "check-exports: include/zevcore.h or include/zevcontrols.h does not compile as C with $cc" >&2
-    status=1
-  fi
+  for std in c89 c11; do
+    if ! "$cc" -std=$std -Wall -Wextra -pedantic -Werror -I"$root/include" -c "$probe/probe.c" -o "$probe/probe.o"; then
+      echo "check-exports: include/zevcore.h or include/zevcontrols.h does not compile as $std with $cc" >&2
+      status=1
+    fi
+  done
 done
 rm -rf "$probe"
 

@@ -27,15 +27,19 @@ void CheckTables(bool ok, const zev::SetupDataTables& t) {
                     zev::EqualsIgnoringAsciiCase(prev.valueName, v.valueName)));
         }
     }
-    // Every value of a key's first path name is found through that key.
-    for (size_t i = 0; i < t.paths.size() && i < 32; ++i) {
+    // Every value of a key's first path name is found through that key. Each look-up walks both
+    // tables, so their number is bounded: the check stays linear in the input.
+    constexpr size_t kMaxLookups = 16;
+    size_t lookups = 0;
+    for (size_t i = 0; i < t.paths.size() && i < 32 && lookups < kMaxLookups; ++i) {
         const zev::SetupPath& p = t.paths[i];
         bool first = true;
         for (size_t j = 0; j < i; ++j) first = first && !zev::EqualsIgnoringAsciiCase(t.paths[j].path, p.path);
         if (!first) continue;
-        for (size_t k = 0; k < t.values.size() && k < 64; ++k) {
+        for (size_t k = 0; k < t.values.size() && k < 64 && lookups < kMaxLookups; ++k) {
             const zev::SetupValue& v = t.values[k];
             if (!zev::EqualsIgnoringAsciiCase(v.pathName, p.name)) continue;
+            ++lookups;
             const zev::SetupValue* found = zev::FindSetupValue(t, p.path, v.valueName);
             Check(found != nullptr);
             Check(zev::LookupSetupString(t, p.path, v.valueName).empty() == (found->type == zev::SetupValueType::Number));

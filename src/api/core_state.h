@@ -13,11 +13,14 @@
 
 namespace zev {
 
+class CStatusQuerySession;
+
 struct MonitorBuffer {
     DWORD dwChannelId = 0;   // 0: no status channel
     WORD wMode = 0;          // mode word of the selected channel
-    BdHandle hChannel = 0;   // 0: none; above 0: open
+    BdHandle hChannel = 0;   // open when IsOpenBdHandle
     HWND hMonitorWindow = nullptr;
+    std::shared_ptr<CStatusQuerySession> querySession;  // built by the first status query
 };
 
 // No status number remembered yet.

@@ -16,7 +16,7 @@
 namespace zev {
 
 // Results of the fetch besides the library's own answers (see zevcore.h).
-constexpr int kGpsNoDeviceIdSize = -4;
+constexpr int kGpsNoDeviceIdSize = -59;
 constexpr int kGpsNoPrinter = -50;
 constexpr int kGpsNoOutput = -51;
 constexpr int kGpsNoDriver = -52;

@@ -46,7 +46,10 @@ extern "C" int ZEVAPI PrMonitoringStart(HWND monitorWindow, LPCWSTR printerName,
         CBdApi api;
         if (!api.IsUsable()) return ZEV_FAILED;
         CBdApi::HoldBinding(api.Base());
-        if (core.monitorBuffer) return ZEV_OK;
+        if (core.monitorBuffer) {
+            core.monitorBuffer->querySession.reset();  // profile and registration read anew
+            return ZEV_OK;
+        }
         core.monitorBuffer.reset(new (std::nothrow) MonitorBuffer);
         if (!core.monitorBuffer) {
             CBdApi::ReleaseBinding(api.Base());
@@ -69,7 +72,7 @@ extern "C" int ZEVAPI PrGetChannel(DWORD* channelId) {
         CBdApi api;
         if (!api.IsUsable()) return ZEV_FAILED;
         // A channel opened by an earlier call stays in use; opening another would lose its handle.
-        if (buffer->hChannel > 0) {
+        if (IsOpenBdHandle(buffer->hChannel)) {
             if (channelId != nullptr) *channelId = buffer->dwChannelId;
             return ZEV_OK;
         }
@@ -89,7 +92,7 @@ extern "C" int ZEVAPI PrGetChannel(DWORD* channelId) {
         // at the end of monitoring.
         const BdHandle handle = api.Base().BDOpenChannel(kind, name, candidate);
         trace.Printf(L"channel 0x%08X handle %d\n", static_cast<unsigned>(candidate), handle);
-        if (handle <= 0) return ZEV_FAILED;
+        if (!IsOpenBdHandle(handle)) return ZEV_FAILED;
         buffer->dwChannelId = candidate;
         buffer->wMode = channel.SelectedMode();
         buffer->hChannel = handle;
@@ -123,7 +126,7 @@ extern "C" int ZEVAPI PrMonitoringEnd(void) {
         if (!api.IsUsable()) return ZEV_FAILED;
         CBdApi::ReleaseBinding(api.Base());
         if (core.monitorBuffer) {
-            if (core.monitorBuffer->hChannel > 0) api.BDCloseChannel(core.monitorBuffer->hChannel);
+            if (IsOpenBdHandle(core.monitorBuffer->hChannel)) api.BDCloseChannel(core.monitorBuffer->hChannel);
             core.monitorBuffer.reset();
         }
         return ZEV_OK;

@@ -10,7 +10,6 @@
 #include "comm/bdapi_base.h"
 #include "comm/status_mailbox.h"
 #include "comm/status_poll_rule.h"
-#include "foundation/reg_key.h"
 #include "foundation/target_registry.h"
 #include "foundation/text_util.h"
 #include "foundation/trace_scope.h"
@@ -28,20 +27,18 @@ void Put(int* out, int value) {
     if (out != nullptr) *out = value;
 }
 
-// One query: the monitored printer, its channel and the objects the steps share.
+// One query: the monitored printer, its channel and the session's kept objects.
 class StatusQuery {
 public:
     StatusQuery(int enableGetStatusErr, const StatusQueryOutputs& out, const PrinterIdentity& info,
-                const MonitorBuffer& buffer)
+                const MonitorBuffer& buffer, CStatusQuerySession& session)
         : m_enableErr(enableGetStatusErr),
           m_out(out),
           m_info(info),
           m_channelId(buffer.dwChannelId),
           m_handle(buffer.hChannel),
           m_remote((buffer.wMode & kBdModeRemote) != 0),
-          // The profile gives the ink count only: the trouble-shooting choices that a status
-          // object also carries serve the status window, not this query, so none are read.
-          m_factory(info.printerName, std::wstring(), ReadInkColorNum(info.datFile, info.modelId)) {}
+          m_session(session) {}
 
     int Run(CBdApi& api);
 
@@ -51,10 +48,9 @@ private:
     void WriteComStatus(DWORD value);
     void StoreReply(const uint8_t* reply, DWORD length);
     void Notify(int32_t category) {
-        DecideNotification(Target(), category, m_out.pbPopup, m_out.pbSoundPlay);
+        DecideNotification(m_session.Mailbox().Key(), m_session.Notify(), category, m_out.pbPopup,
+                           m_out.pbSoundPlay);
     }
-    // The printer's target key, looked up once per query; null when it has none.
-    const wchar_t* Target();
 
     int m_enableErr;
     const StatusQueryOutputs& m_out;
@@ -62,27 +58,12 @@ private:
     DWORD m_channelId;
     BdHandle m_handle;
     bool m_remote;
-    CStatusObjectFactory m_factory;
-    bool m_targetLooked = false;
-    bool m_targetFound = false;
-    wchar_t m_target[kMaxText] = {};
+    CStatusQuerySession& m_session;
 };
-
-const wchar_t* StatusQuery::Target() {
-    if (!m_targetLooked) {
-        m_targetLooked = true;
-        m_targetFound = FindMailboxKey(m_info.printerName, m_info.portName, m_target, kMaxText);
-    }
-    return m_targetFound ? m_target : nullptr;
-}
 
 int StatusQuery::Run(CBdApi& api) {
     CTraceScope trace(L"PrGetStatus");
-    Put(m_out.pbSoundPlay, 0);
-    Put(m_out.pbPopup, 0);
-    Put(m_out.bPrinting, 0);
-    Put(m_out.pnRealStatusNo, 0);
-    if (m_channelId == 0 || m_handle <= 0) return FailureStatus();
+    if (m_channelId == 0 || !IsOpenBdHandle(m_handle)) return FailureStatus();
 
     DWORD size = 0;
     int result = api.BDGetStatus(m_handle, nullptr, &size);
@@ -101,7 +82,7 @@ int StatusQuery::Run(CBdApi& api) {
     const DWORD length = static_cast<DWORD>(result);
 
     const std::unique_ptr<CPrinterStatus> status =
-        m_factory.CreateStatusObject(m_channelId, reply.data(), length, 0, m_remote, 0);
+        m_session.Factory().CreateStatusObject(m_channelId, reply.data(), length, 0, m_remote, 0);
     if (!status) return FailureStatus();
     const int32_t statusNo = status->GetStatusNo();
     if (statusNo == kStatusCommError || statusNo == kStatusCommErrorReport) return FailureStatus();
@@ -125,7 +106,7 @@ int StatusQuery::Run(CBdApi& api) {
 
 int StatusQuery::FailureStatus() {
     CTraceScope trace(L"PrGetStatus failure");
-    const bool withChannel = m_channelId != 0 && m_handle > 0;
+    const bool withChannel = m_channelId != 0 && IsOpenBdHandle(m_handle);
     const wchar_t* printer = m_info.printerName;
     const FailureStatusRow* chosen = nullptr;
     for (const FailureStatusRow& row : kFailureStatusTable) {
@@ -146,7 +127,7 @@ int StatusQuery::FailureStatus() {
     if (chosen->comStatus != kComStatusKeep) WriteComStatus(static_cast<DWORD>(chosen->comStatus));
 
     const std::unique_ptr<CPrinterStatus> status =
-        m_factory.CreateStatusObject(m_channelId, nullptr, 0, chosen->statusNo, m_remote, 0);
+        m_session.Factory().CreateStatusObject(m_channelId, nullptr, 0, chosen->statusNo, m_remote, 0);
     trace.Printf(L"status %d", chosen->statusNo);
     if (!status) return kQueryRefused;
     Put(m_out.pnSimpleStatusNo, status->GetSimpleStatusNo());
@@ -155,26 +136,14 @@ int StatusQuery::FailureStatus() {
 }
 
 bool StatusQuery::HasMailboxState3() {
-    const wchar_t* target = Target();
-    if (target == nullptr) return false;
-    const CRegKey key(HKEY_CURRENT_USER, target);
-    return key.IsOpen() && key.ReadDword(kMailboxComStatus, 0) == kMailboxState3;
+    DWORD value = 0;
+    return m_session.Mailbox().ReadComStatus(value) && value == kMailboxState3;
 }
 
-void StatusQuery::WriteComStatus(DWORD value) {
-    const wchar_t* target = Target();
-    if (target == nullptr) return;
-    CRegKey key(HKEY_CURRENT_USER, target, false, KEY_SET_VALUE);
-    if (key.IsOpen()) key.WriteDword(kMailboxComStatus, value);
-}
+void StatusQuery::WriteComStatus(DWORD value) { m_session.Mailbox().WriteComStatus(value); }
 
 void StatusQuery::StoreReply(const uint8_t* reply, DWORD length) {
-    const wchar_t* target = Target();
-    if (target == nullptr) return;
-    // "ComStatus" announces a new reply only once the reply itself is in place.
-    if (!WriteMailboxStatus(target, reply, length, m_channelId)) return;
-    CRegKey key(HKEY_CURRENT_USER, target, false, KEY_SET_VALUE);
-    if (key.IsOpen()) key.WriteDword(kMailboxComStatus, kComStatusNewStatus);
+    m_session.Mailbox().WriteStatus(reply, length, m_channelId, kComStatusNewStatus);
 }
 
 }  // namespace
@@ -186,8 +155,41 @@ int QueryMonitoredStatus(int enableGetStatusErr, const StatusQueryOutputs& out) 
     if (!core.monitorBuffer || core.baseInfo.Snapshot(identity) < 0) return kQueryDone;
     CBdApi api;
     if (!api.IsUsable()) return kQueryDone;
-    StatusQuery query(enableGetStatusErr, out, identity, *core.monitorBuffer);
+    // From here every result leaves these four written, whatever follows.
+    Put(out.pbSoundPlay, 0);
+    Put(out.pbPopup, 0);
+    Put(out.bPrinting, 0);
+    Put(out.pnRealStatusNo, 0);
+    std::shared_ptr<CStatusQuerySession>& session = core.monitorBuffer->querySession;
+    if (!session || !session->Serves(identity)) session = std::make_shared<CStatusQuerySession>(identity);
+    StatusQuery query(enableGetStatusErr, out, identity, *core.monitorBuffer, *session);
     return query.Run(api);
+}
+
+CStatusQuerySession::CStatusQuerySession(const PrinterIdentity& identity)
+    : m_printerName(identity.printerName),
+      m_portName(identity.portName),
+      m_datFile(identity.datFile),
+      m_modelId(identity.modelId),
+      // The profile gives the ink count only: the trouble-shooting choices that a status object
+      // also carries serve the status window, not this query, so none are read.
+      m_factory(identity.printerName, std::wstring(), ReadInkColorNum(identity.datFile, identity.modelId)),
+      m_mailbox(identity.printerName, identity.portName) {}
+
+bool CStatusQuerySession::Serves(const PrinterIdentity& identity) const {
+    return m_printerName == identity.printerName && m_portName == identity.portName &&
+           m_datFile == identity.datFile && m_modelId == identity.modelId;
+}
+
+HKEY CStatusQuerySession::Notify() {
+    const HKEY target = m_mailbox.Key();
+    // A registration found anew has a Notify key of its own.
+    if (m_mailbox.Generation() != m_notifyGeneration) {
+        m_notify.Reset();
+        m_notifyGeneration = m_mailbox.Generation();
+    }
+    if (!m_notify && target != nullptr) ::RegOpenKeyExW(target, kNotifySubkey, 0, KEY_QUERY_VALUE, m_notify.Put());
+    return m_notify.Get();
 }
 
 }  // namespace zev

@@ -7,6 +7,12 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
+
+#include "comm/status_mailbox.h"
+#include "foundation/printer_identity.h"
+#include "foundation/scoped_handle.h"
+#include "status/status_object.h"
 
 namespace zev {
 
@@ -55,6 +61,36 @@ struct StatusQueryOutputs {
     int* bPrinting = nullptr;
     int* pnRealStatusNo = nullptr;
     int* pnSimpleStatusNo = nullptr;
+};
+
+// What the status queries of one monitoring session keep between calls, so that a query costs
+// little more than its reply read and its mailbox writes: the status object factory (the
+// profile's ink count is read once) and the printer's registration key and its Notify subkey,
+// held open. Built by the first query of a session for its printer; it goes with the monitor
+// buffer at the end of monitoring, and a new start builds it anew. A registration deleted
+// meanwhile is found again on the next failed write.
+class CStatusQuerySession {
+public:
+    explicit CStatusQuerySession(const PrinterIdentity& identity);
+    CStatusQuerySession(const CStatusQuerySession&) = delete;
+    CStatusQuerySession& operator=(const CStatusQuerySession&) = delete;
+
+    // True when the session was built for this printer and profile.
+    bool Serves(const PrinterIdentity& identity) const;
+    const CStatusObjectFactory& Factory() const { return m_factory; }
+    CMailboxKey& Mailbox() { return m_mailbox; }
+    // The registration's Notify subkey; null when there is none (asked again next time).
+    HKEY Notify();
+
+private:
+    std::wstring m_printerName;
+    std::wstring m_portName;
+    std::wstring m_datFile;
+    std::wstring m_modelId;
+    CStatusObjectFactory m_factory;
+    CMailboxKey m_mailbox;
+    unsigned m_notifyGeneration = 0;  // the finding of the registration m_notify was opened below
+    ScopedKey m_notify;
 };
 
 // The query on the core state's monitor buffer and printer identity (see PrGetStatus).

@@ -49,12 +49,12 @@ int CBdApi::BDReceiveCancel(BdHandle channel) {
 }
 
 void CBdApi::HoldBinding(CBdApiBase& base) {
-    base.AddUser();
+    base.AddHold();
     if (!base.IsEnabled()) base.Initialize();
 }
 
 void CBdApi::ReleaseBinding(CBdApiBase& base) {
-    base.RemoveUser();
+    base.RemoveHold();
     base.Destroy();
 }
 

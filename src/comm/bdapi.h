@@ -32,7 +32,8 @@ public:
     int BDReceive(BdHandle channel, BYTE* buffer, DWORD* size, DWORD timeoutMs);
     int BDReceiveCancel(BdHandle channel);
 
-    // Holds of the binding without an object (monitoring start and end).
+    // Holds of the binding without an object (monitoring start and end); a release without a hold
+    // does nothing.
     static void HoldBinding(CBdApiBase& base = CBdApiBase::Process());
     static void ReleaseBinding(CBdApiBase& base = CBdApiBase::Process());
 

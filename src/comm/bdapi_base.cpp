@@ -55,6 +55,12 @@ void CBdApiBase::SetPrinterIdentity(const wchar_t* driverName, const wchar_t* mo
     m_printerName = printer;
 }
 
+void CBdApiBase::GetPrinterIdentity(std::wstring& driverName, std::wstring& printerName) {
+    CriticalSectionLock lock(m_CsBinding);
+    driverName = m_driverName;
+    printerName = m_printerName;
+}
+
 // The driver names its library with BDAPI32, a file in its install folder. A value that cannot
 // be placed in that folder is taken only as a full path or as a file of the system folder: a
 // library is never looked up through the current folder. Without a driver library the default
@@ -181,7 +187,7 @@ BdHandle CBdApiBase::BDOpenChannel(int kind, const wchar_t* name, DWORD channelI
 void CBdApiBase::Destroy() {
     CTraceScope trace(L"CBdApiBase::Destroy");
     CriticalSectionLock lock(m_CsBinding);
-    if (m_nUsers.load() != 0) return;
+    if (m_nUsers.load() != 0 || m_nHolds.load() != 0) return;
     {
         CriticalSectionLock listLock(m_CsBDGetAvailableChannel);
         m_nChannelCount = -1;
@@ -205,11 +211,21 @@ void CBdApiBase::Destroy() {
 
 void CBdApiBase::AddUser() { ++m_nUsers; }
 
-void CBdApiBase::RemoveUser() {
-    long users = m_nUsers.load();
-    while (users > 0 && !m_nUsers.compare_exchange_weak(users, users - 1)) {
+namespace {
+
+void DecrementToZero(std::atomic<long>& count) {
+    long value = count.load();
+    while (value > 0 && !count.compare_exchange_weak(value, value - 1)) {
     }
 }
+
+}  // namespace
+
+void CBdApiBase::RemoveUser() { DecrementToZero(m_nUsers); }
+
+void CBdApiBase::AddHold() { ++m_nHolds; }
+
+void CBdApiBase::RemoveHold() { DecrementToZero(m_nHolds); }
 
 bool CBdApiBase::CopyEntryPoints(BdEntryPoints& out) {
     CriticalSectionLock lock(m_CsBinding);

@@ -36,6 +36,8 @@ public:
     // name as the core state holds them. Read by the next Initialize that loads a library. Another
     // printer than before drops the cached channel list and device ID.
     void SetPrinterIdentity(const wchar_t* driverName, const wchar_t* modelId, const wchar_t* printerName);
+    // The driver and printer names last set.
+    void GetPrinterIdentity(std::wstring& driverName, std::wstring& printerName);
 
     // Loads the library when none is loaded, resolves the twelve entry points and calls
     // BDInitialize once; returns 1 when the binding is usable (m_bEnable), else 0.
@@ -61,14 +63,19 @@ public:
     // -99 on a fault.
     BdHandle BDOpenChannel(int kind, const wchar_t* name, DWORD channelId);
 
-    // When no user is left: drops the channel list, calls BDRelease and unloads the library. The
-    // device ID cache survives.
+    // When no user and no hold is left: drops the channel list, calls BDRelease and unloads the
+    // library. The device ID cache survives.
     void Destroy();
 
-    // User count: live CBdApi objects plus holds. Never falls below 0.
+    // Users: live CBdApi objects (and the channels they serve). Never falls below 0.
     void AddUser();
     void RemoveUser();
     long UserCount() const { return m_nUsers.load(); }
+    // Holds: monitoring starts not yet ended, counted apart from the users so that an end without
+    // a start can never take the binding away from a live user. Never falls below 0.
+    void AddHold();
+    void RemoveHold();
+    long HoldCount() const { return m_nHolds.load(); }
 
     // The resolved entry points; false (and out cleared) while the binding is not enabled.
     bool CopyEntryPoints(BdEntryPoints& out);
@@ -83,6 +90,7 @@ private:
     std::atomic<int> m_bEnable{0};
     ScopedLibrary m_hInst;
     std::atomic<long> m_nUsers{0};
+    std::atomic<long> m_nHolds{0};
     BdEntryPoints m_api;
 
     std::wstring m_driverName;

@@ -13,6 +13,10 @@ namespace zev {
 
 // Handle of an open channel as the library hands it out; a value above 0 is a usable handle.
 using BdHandle = int;
+// The one rule for channel handles: the library opens a channel with a handle above 0; 0 and
+// every negative value are no open channel.
+constexpr bool IsOpenBdHandle(BdHandle handle) { return handle > 0; }
+constexpr BdHandle kNoBdHandle = -1;
 
 // Printer kinds: how the printer argument of a call is to be read.
 constexpr int kBdKindPort = 0;     // a port name

@@ -97,33 +97,33 @@ BdHandle CBdApiChannel::OpenChannel() {
     if (!IsChannelUsable() || !m_bSelected) return -1;
     if (IsOpen()) return m_hChannel.load();
     const BdHandle handle = m_pBase->BDOpenChannel(m_nKind, m_szName, m_dwChannelId);
-    if (handle >= 0) m_hChannel = handle;
+    if (IsOpenBdHandle(handle)) m_hChannel = handle;
     return handle;
 }
 
 void CBdApiChannel::CloseChannel() {
-    const BdHandle handle = m_hChannel.exchange(-1);
-    if (handle >= 0) BDCloseChannel(handle);
+    const BdHandle handle = m_hChannel.exchange(kNoBdHandle);
+    if (IsOpenBdHandle(handle)) BDCloseChannel(handle);
 }
 
 int CBdApiChannel::Send(const BYTE* data, DWORD length) {
     const BdHandle handle = m_hChannel.load();
-    return handle >= 0 ? BDSend(handle, data, length) : kBdErrChannelNotOpen;
+    return IsOpenBdHandle(handle) ? BDSend(handle, data, length) : kBdErrChannelNotOpen;
 }
 
 int CBdApiChannel::Receive(BYTE* buffer, DWORD* size, DWORD timeoutMs) {
     const BdHandle handle = m_hChannel.load();
-    return handle >= 0 ? BDReceive(handle, buffer, size, timeoutMs) : kBdErrChannelNotOpen;
+    return IsOpenBdHandle(handle) ? BDReceive(handle, buffer, size, timeoutMs) : kBdErrChannelNotOpen;
 }
 
 int CBdApiChannel::ReceiveCancel() {
     const BdHandle handle = m_hChannel.load();
-    return handle >= 0 ? BDReceiveCancel(handle) : kBdErrChannelNotOpen;
+    return IsOpenBdHandle(handle) ? BDReceiveCancel(handle) : kBdErrChannelNotOpen;
 }
 
 int CBdApiChannel::GetStatus(BYTE* buffer, DWORD* size) {
     const BdHandle handle = m_hChannel.load();
-    return handle >= 0 ? BDGetStatus(handle, buffer, size) : kBdErrChannelNotOpen;
+    return IsOpenBdHandle(handle) ? BDGetStatus(handle, buffer, size) : kBdErrChannelNotOpen;
 }
 
 int CBdApiChannel::ReadStatus(std::vector<uint8_t>& reply) {

@@ -49,7 +49,7 @@ public:
     DWORD SelectedChannelId() const { return m_bSelected ? m_dwChannelId : 0; }
     WORD SelectedMode() const { return m_bSelected ? m_wMode : 0; }
     bool IsSelected() const { return m_bSelected; }
-    bool IsOpen() const { return m_hChannel.load() >= 0; }
+    bool IsOpen() const { return IsOpenBdHandle(m_hChannel.load()); }
     BdHandle Handle() const { return m_hChannel.load(); }
 
     // Calls on the open handle (kBdErrChannelNotOpen, -16, when none is open).
@@ -75,7 +75,7 @@ private:
     bool m_bSelected = false;
     DWORD m_dwChannelId = 0;
     WORD m_wMode = 0;
-    std::atomic<BdHandle> m_hChannel{-1};
+    std::atomic<BdHandle> m_hChannel{kNoBdHandle};
 };
 
 }  // namespace zev

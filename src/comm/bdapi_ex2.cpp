@@ -1,6 +1,7 @@
 #include "comm/bdapi_ex2.h"
 
 #include "comm/printer_command.h"
+#include "comm/snmp_community.h"
 #include "comm/snmp_packet.h"
 #include "comm/snmp_reply.h"
 #include "foundation/trace_scope.h"
@@ -21,7 +22,12 @@ std::string DeviceIdCommandSet(const std::string& deviceId) {
 }
 
 CBdApiEx2::CBdApiEx2(int kind, const wchar_t* name, DWORD channelId, WORD modeMask, CBdApiBase& base)
-    : CBdApiEx(kind, name, channelId, modeMask, base) {}
+    : CBdApiEx(kind, name, channelId, modeMask, base) {
+    std::wstring driver, printer;
+    base.GetPrinterIdentity(driver, printer);
+    if (kind == kBdKindPrinter && name != nullptr && name[0] != L'\0') printer = name;
+    m_snmpSettings = ReadSnmpCommandSettings(driver.c_str(), printer.c_str());
+}
 
 CBdApiEx2::~CBdApiEx2() = default;
 

@@ -47,29 +47,41 @@ bool IsRouterValueName(const wchar_t* name, DWORD length) {
            name[3] >= L'0' && name[3] <= L'9' && name[4] >= L'0' && name[4] <= L'9';
 }
 
+LSTATUS EnumerateWithRegistry(HKEY key, DWORD index, wchar_t* name, DWORD* nameChars, DWORD* type, BYTE* data,
+                              DWORD* dataBytes) {
+    return ::RegEnumValueW(key, index, name, nameChars, nullptr, type, data, dataBytes);
+}
+
 // A request router value "BDPnn" whose text is "SHARE" (any case).
 bool RouterOffersSharing() {
     ScopedKey key;
     if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRequestRouterKey, 0, KEY_READ, key.Put()) != ERROR_SUCCESS)
         return false;
+    return RouterKeyOffersSharing(key.Get());
+}
+
+}  // namespace
+
+bool RouterKeyOffersSharing(HKEY key, RegistryValueEnumerator enumerate) {
+    if (enumerate == nullptr) enumerate = &EnumerateWithRegistry;
     for (DWORD index = 0;; ++index) {
         wchar_t name[16] = {};
         DWORD nameChars = static_cast<DWORD>(std::size(name));
         wchar_t data[16] = {};
         DWORD dataBytes = sizeof(data) - sizeof(wchar_t);  // room for a terminator of our own
         DWORD type = 0;
-        const LSTATUS status = ::RegEnumValueW(key.Get(), index, name, &nameChars, nullptr, &type,
-                                               reinterpret_cast<BYTE*>(data), &dataBytes);
-        if (status == ERROR_NO_MORE_ITEMS) return false;
-        if (status != ERROR_SUCCESS) continue;  // a longer name or text is not a router entry
+        const LSTATUS status = enumerate(key, index, name, &nameChars, &type, reinterpret_cast<BYTE*>(data),
+                                         &dataBytes);
+        // A longer name or text is not a router entry: the next value is read. Any other failure
+        // (the end included) ends the walk; it would fail again at every further index.
+        if (status == ERROR_MORE_DATA) continue;
+        if (status != ERROR_SUCCESS) return false;
         if (!IsRouterValueName(name, nameChars) || type != REG_SZ) continue;
         size_t chars = dataBytes / sizeof(wchar_t);
         while (chars > 0 && data[chars - 1] == L'\0') --chars;
         if (chars == 5 && ::CompareStringOrdinal(data, 5, L"SHARE", 5, TRUE) == CSTR_EQUAL) return true;
     }
 }
-
-}  // namespace
 
 int JudgeBdApiGeneration(DWORD version, const wchar_t* libraryName) {
     if (version != 0) {

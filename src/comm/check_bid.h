@@ -24,6 +24,15 @@ constexpr wchar_t kAllowMonitoringValue[] = L"AllowMonitoring";
 int IsShareEnabledForGeneration(int generation);
 int IsMonitoringAllowedForGeneration(int generation, const wchar_t* driverName, const wchar_t* printerName);
 
+// Reads value index of an open key as RegEnumValueW does (name, type, data).
+using RegistryValueEnumerator = LSTATUS (*)(HKEY key, DWORD index, wchar_t* name, DWORD* nameChars, DWORD* type,
+                                            BYTE* data, DWORD* dataBytes);
+
+// True when a value "BDPnn" of the open request router key has the text "SHARE" (any case). The
+// walk ends at the end of the values and at any failure other than a value too long to be a
+// router entry. enumerate: RegEnumValueW when null (tests give another).
+bool RouterKeyOffersSharing(HKEY key, RegistryValueEnumerator enumerate = nullptr);
+
 class CCheckBid {
 public:
     CCheckBid(const wchar_t* driverName, const wchar_t* printerName);

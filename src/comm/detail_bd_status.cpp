@@ -37,6 +37,7 @@ int CDetailBdStatus::Initialize(const wchar_t* printerName, const wchar_t* portN
     bool stored = StoreGiven(m_szPrinterName, printerName);
     stored = StoreGiven(m_szPortName, portName) && stored;
     stored = StoreGiven(m_szModelId, modelId) && stored;
+    m_mailbox = std::make_unique<CMailboxKey>(m_szPrinterName, m_szPortName);
     m_mapFileName = MonitorMapFileName(mapSuffix != nullptr ? mapSuffix : L"");
     return stored ? 1 : 0;
 }
@@ -49,6 +50,11 @@ void CDetailBdStatus::SetPollInterval(DWORD normal, DWORD slow) {
 int CDetailBdStatus::CheckMonitorMapFile() const { return zev::CheckMonitorMapFile(m_mapFileName); }
 
 int CDetailBdStatus::GetComStatusResult() const { return zev::GetComStatusResult(m_szPrinterName, m_szPortName); }
+
+CMailboxKey& CDetailBdStatus::Mailbox() {
+    if (!m_mailbox) m_mailbox = std::make_unique<CMailboxKey>(m_szPrinterName, m_szPortName);
+    return *m_mailbox;
+}
 
 int CDetailBdStatus::CheckPrintingMailbox() const {
     return CheckMonitorMapFile() == 1 ? GetComStatusResult() : 0;
@@ -75,7 +81,7 @@ DWORD CDetailBdStatus::NextInterval() const {
 int CDetailBdStatus::GetPrinterStatus() {
     if (IsPrinting()) {
         std::vector<uint8_t> status;
-        return ReadMailboxStatus(m_szPrinterName, m_szPortName, status, nullptr) == 1 ? 1 : -1;
+        return Mailbox().ReadStatus(status, nullptr) == 1 ? 1 : -1;
     }
 
     DWORD size = 0;
@@ -97,13 +103,17 @@ int CDetailBdStatus::GetPrinterStatus() {
     if (result < 0) return -1;
     const DWORD length = std::min(static_cast<DWORD>(result), size + 1);
 
-    wchar_t target[kMaxText];
-    if (GetOrRegisterTarget(m_szPrinterName, m_szPortName, m_szModelId, nullptr, target, kMaxText, nullptr) != 0) {
-        return 0;
+    CMailboxKey& mailbox = Mailbox();
+    if (mailbox.Key() == nullptr) {
+        wchar_t target[kMaxText];
+        if (GetOrRegisterTarget(m_szPrinterName, m_szPortName, m_szModelId, nullptr, target, kMaxText, nullptr) != 0) {
+            return 0;
+        }
+        mailbox.Forget();
     }
     // A reply that could not be stored is not reported as fetched: the window would read an older
     // one from the mailbox.
-    return WriteMailboxStatus(target, reply.data(), length, SelectedChannelId()) ? 1 : 0;
+    return mailbox.WriteStatus(reply.data(), length, SelectedChannelId(), CMailboxKey::kKeepComStatus) ? 1 : 0;
 }
 
 void CDetailBdStatus::Post(UINT message, int result) const {
@@ -117,9 +127,9 @@ bool CDetailBdStatus::Poll(bool& modelConfirmed) {
     m_polls.fetch_add(1);
     const LONG printing = CheckMonitorMapFile();
     m_printing.store(printing);
-    const int32_t mailbox = printing == 1 ? GetComStatusResult() : 1;
+    const int32_t mailbox = printing == 1 ? Mailbox().ComStatusResult() : 1;
     const PollStep step = DecidePoll(printing == 1, mailbox, modelConfirmed, [this] { return CheckModelIDFromBDAPI(); });
-    if (step.markTaken) MarkStatusTaken(m_szPrinterName, m_szPortName);
+    if (step.markTaken) Mailbox().MarkTaken();
     modelConfirmed = step.modelConfirmed;
     if (!Running()) return false;
 

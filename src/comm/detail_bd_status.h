@@ -8,9 +8,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "comm/bd_stat_channel.h"
+#include "comm/status_mailbox.h"
 #include "foundation/text_util.h"
 
 namespace zev {
@@ -74,9 +76,13 @@ protected:
 private:
     // One poll; false when the thread was asked to stop during it.
     bool Poll(bool& modelConfirmed);
+    CMailboxKey& Mailbox();
     void Post(UINT message, int result) const;
 
     StatusPollTiming m_timing;
+    // The mailbox of the polling thread (and of GetPrinterStatus called while no thread runs):
+    // its registration is found once, not at every poll.
+    std::unique_ptr<CMailboxKey> m_mailbox;
     std::atomic<LONG> m_printing{0};
     wchar_t m_szModelId[kMaxText] = {};
     wchar_t m_szPrinterName[kMaxText] = {};

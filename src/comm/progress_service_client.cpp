@@ -96,10 +96,8 @@ CProgressServiceClient::~CProgressServiceClient() {
 }
 
 void CProgressServiceClient::FreeBinding() {
-    if (!m_bound) return;
-    if (hProgressServiceBinding != nullptr) ::RpcBindingFree(&hProgressServiceBinding);
-    hProgressServiceBinding = nullptr;
-    m_bound = false;
+    if (m_binding != nullptr) ::RpcBindingFree(&m_binding);
+    m_binding = nullptr;
 }
 
 bool CProgressServiceClient::Bind(const wchar_t* serverName, const wchar_t* serviceName) {
@@ -109,24 +107,24 @@ bool CProgressServiceClient::Bind(const wchar_t* serverName, const wchar_t* serv
     std::wstring binding;
     RPC_STATUS status = ComposeProgressServiceBinding(serverName, serviceName, local, binding);
     if (status == RPC_S_OK) {
-        if (hProgressServiceBinding != nullptr) ::RpcBindingFree(&hProgressServiceBinding);
-        status = ::RpcBindingFromStringBindingW(reinterpret_cast<RPC_WSTR>(binding.data()), &hProgressServiceBinding);
+        status = ::RpcBindingFromStringBindingW(reinterpret_cast<RPC_WSTR>(binding.data()), &m_binding);
     }
     if (status != RPC_S_OK) {
-        hProgressServiceBinding = nullptr;
+        m_binding = nullptr;
         ::SetLastError(static_cast<DWORD>(status));
         return false;
     }
-    m_bound = true;
     return true;
 }
 
 long CProgressServiceClient::Load(const wchar_t* printerName, const wchar_t* libraryName) {
-    if (!m_bound || printerName == nullptr || libraryName == nullptr) return 0;
+    if (m_binding == nullptr || printerName == nullptr || libraryName == nullptr) return 0;
     if (m_context != nullptr) ::RpcSsDestroyClientContext(&m_context);
     m_context = nullptr;
     void** context = &m_context;
-    const long result = GuardedRpcCall([&] { return PsLoad(context, printerName, libraryName); }, &m_lastException);
+    const RPC_BINDING_HANDLE binding = m_binding;
+    const long result =
+        GuardedRpcCall([&] { return PsLoad(binding, context, printerName, libraryName); }, &m_lastException);
     if (result == 0 && m_context != nullptr) {
         ::RpcSsDestroyClientContext(&m_context);
         m_context = nullptr;

@@ -1,5 +1,6 @@
-// Client of the print server's progress service: the process-wide RPC binding, the context that
-// the service's load opens, and one call per interface operation. Every call is guarded; an RPC
+// Client of the print server's progress service: the client's own RPC binding, the context that
+// the service's load opens, and one call per interface operation. Clients on several threads
+// each have their own binding. Every call is guarded; an RPC
 // exception gives 0, as does a call without a context.
 #pragma once
 
@@ -35,7 +36,7 @@ public:
     CProgressServiceClient(const CProgressServiceClient&) = delete;
     CProgressServiceClient& operator=(const CProgressServiceClient&) = delete;
 
-    // Binds the process-wide binding handle for the server of printerName (empty when the name has
+    // Binds this client's binding handle for the server of printerName (empty when the name has
     // no server part). False, with the RPC error as the thread's last error, on failure.
     bool Bind(const wchar_t* serverName, const wchar_t* serviceName);
     // Procedure 1 with the full printer name and the library name; the result (0 on failure).
@@ -60,7 +61,7 @@ private:
     void FreeBinding();
 
     void* m_context = nullptr;  // the service's context handle
-    bool m_bound = false;
+    RPC_BINDING_HANDLE m_binding = nullptr;
     DWORD m_lastException = 0;
 };
 

@@ -1,7 +1,8 @@
 // Settings of the SNMP carriage of printer commands to network print servers: the read community
 // sent in every request and the maker's private enterprise number inside the command OIDs. This
-// is the one place that fixes their defaults; a command channel takes a copy at construction and
-// can be given other values (CBdApiEx2::SetSnmpSettings).
+// is the one place that fixes their defaults; a command channel takes the driver's community
+// (its setup data, snmp_community.h) at construction and can be given other values
+// (CBdApiEx2::SetSnmpSettings).
 #pragma once
 
 #include <cstddef>

@@ -21,11 +21,13 @@ void CWatchDog::Signal() noexcept {
 
 void CWatchDog::ResetCounter() noexcept {
     m_counter.store(0);
+    m_ticks.fetch_add(1);
     Signal();
 }
 
 void CWatchDog::IncrementCounter() noexcept {
     m_counter.fetch_add(1);
+    m_ticks.fetch_add(1);
     Signal();
 }
 
@@ -62,11 +64,12 @@ DWORD WINAPI CWatchDog::ThreadEntry(void* self) {
     return 0;
 }
 
-bool CWatchDog::WaitPeriod(LONG period) {
+CWatchDog::PeriodEnd CWatchDog::WaitPeriod(LONG period) {
     if (m_event.Valid()) {
         const DWORD limit = static_cast<DWORD>(period) * m_timing.stepMs;
-        ::WaitForSingleObject(m_event.Get(), limit);
-        return m_running.load() != 0;
+        const DWORD waited = ::WaitForSingleObject(m_event.Get(), limit);
+        if (m_running.load() == 0) return PeriodEnd::kStopped;
+        return waited == WAIT_TIMEOUT ? PeriodEnd::kElapsed : PeriodEnd::kTicked;
     }
     DWORD start = CurrentTickCount();
     m_sleepCount.store(0);
@@ -81,7 +84,7 @@ bool CWatchDog::WaitPeriod(LONG period) {
         ::Sleep(m_timing.stepMs);
         m_sleepCount.fetch_add(1);
     }
-    return m_running.load() != 0;
+    return m_running.load() != 0 ? PeriodEnd::kElapsed : PeriodEnd::kStopped;
 }
 
 void CWatchDog::WatchDogMain() {
@@ -91,9 +94,13 @@ void CWatchDog::WatchDogMain() {
         // request that comes after this point always ends the wait below.
         if (m_event.Valid()) ::ResetEvent(m_event.Get());
         if (m_running.load() == 0) return;
-        const LONG saved = m_counter.load();
-        if (!WaitPeriod(period)) return;
-        if (m_counter.load() == saved && m_emergency) m_emergency();
+        if (m_periodStartHook) m_periodStartHook();
+        // Only a period that elapsed whole with no tick at all calls the procedure: a tick that
+        // lands around the start of the wait either wakes it (a new period) or is seen here.
+        const unsigned long ticks = m_ticks.load();
+        const PeriodEnd end = WaitPeriod(period);
+        if (end == PeriodEnd::kStopped) return;
+        if (end == PeriodEnd::kElapsed && m_ticks.load() == ticks && m_emergency) m_emergency();
     }
 }
 

@@ -1,6 +1,7 @@
 // Watch thread of the status window: calls an emergency procedure when nobody has ticked it for a
 // whole period. The window ticks it for every status result it processes, so a library call that
-// hangs in the polling thread shows up as missing ticks.
+// hangs in the polling thread shows up as missing ticks. Every tick counts, a reset to the value
+// the counter had included; a tick that wakes the watch starts a new period.
 #pragma once
 
 #include <windows.h>
@@ -51,11 +52,17 @@ public:
     bool IsRunning() const noexcept { return m_running.load() != 0; }
     bool HasEvent() const noexcept { return m_event.Valid(); }
 
+    // Tests: called by the watch thread at the start of each period, after the event is cleared
+    // and before the ticks are noted. Set before Wakeup.
+    void SetPeriodStartHook(std::function<void()> hook) { m_periodStartHook = std::move(hook); }
+
 private:
+    enum class PeriodEnd { kStopped, kTicked, kElapsed };
+
     static DWORD WINAPI ThreadEntry(void* self);
     void WatchDogMain();
-    // Waits one period; false when asked to stop.
-    bool WaitPeriod(LONG period);
+    // Waits one period, or until a tick wakes the watch (with the event) or a stop is asked for.
+    PeriodEnd WaitPeriod(LONG period);
     void Signal() noexcept;
 
     WatchDogTiming m_timing;
@@ -65,7 +72,9 @@ private:
     std::atomic<LONG> m_period;
     std::atomic<LONG> m_sleepCount{0};
     std::atomic<LONG> m_counter{0};
+    std::atomic<unsigned long> m_ticks{0};  // every tick, whatever it does to the counter
     EmergencyProc m_emergency;
+    std::function<void()> m_periodStartHook;
 };
 
 }  // namespace zev

@@ -2,7 +2,9 @@
 
 #include <iterator>
 
-#if !defined(_MSC_VER)
+#if !defined(_MSC_VER) && !defined(__x86_64__)
+#include <intrin.h>
+
 #include <csetjmp>
 #endif
 
@@ -56,30 +58,20 @@ int GuardedInvoke(int (*fn)(void* ctx), void* ctx, int faultResult, DWORD* excep
     return result;
 }
 
-#else
+#elif defined(__x86_64__)
+
+// x64: the guard is a frame-based handler (__try/__except) in a small C file compiled with clang,
+// which builds the unwind tables for it. Handlers of the outside library's own frames are asked
+// first; only a fault that none of them takes reaches this guard.
+extern "C" int zev_seh_invoke(int (*fn)(void* ctx), void* ctx, int faultResult, unsigned long* caught,
+                              int (*filter)(unsigned long code, void* filterCtx), void* filterCtx);
 
 namespace {
 
-// One active guard of a thread; guards of one thread form a stack through previous.
-struct GuardFrame {
-    jmp_buf target;
-    GuardFrame* previous;
-    ExceptionCodeFilter filter;
-    DWORD code;
-};
-
-thread_local GuardFrame* t_currentGuard = nullptr;
-
-// Runs before any frame-based handler: when the raising thread has an active guard and its filter
-// accepts the code, the guard is popped and control jumps back to it.
-LONG CALLBACK JumpBackToGuard(EXCEPTION_POINTERS* info) {
-    GuardFrame* frame = t_currentGuard;
-    if (frame == nullptr || info == nullptr || info->ExceptionRecord == nullptr) return EXCEPTION_CONTINUE_SEARCH;
-    const DWORD code = info->ExceptionRecord->ExceptionCode;
-    if (!frame->filter(code)) return EXCEPTION_CONTINUE_SEARCH;
-    t_currentGuard = frame->previous;
-    frame->code = code;
-    longjmp(frame->target, 1);
+// The guard's own filter travels with its frame, so nested guards with other filters keep theirs.
+int ApplyFilter(unsigned long code, void* filterCtx) {
+    const auto filter = reinterpret_cast<ExceptionCodeFilter>(filterCtx);
+    return filter(static_cast<DWORD>(code)) ? 1 : 0;
 }
 
 }  // namespace
@@ -89,24 +81,57 @@ int GuardedInvoke(int (*fn)(void* ctx), void* ctx, int faultResult, DWORD* excep
     if (exceptionCode != nullptr) *exceptionCode = 0;
     if (fn == nullptr) return faultResult;
     if (filter == nullptr) filter = IsGuardedFaultCode;
-    // The handler is registered for the time of the call only, so an unloaded module never
-    // leaves a handler behind; each nested or concurrent guard has its own registration.
-    PVOID handler = ::AddVectoredExceptionHandler(1, JumpBackToGuard);
-    GuardFrame frame;
-    frame.previous = t_currentGuard;
-    frame.filter = filter;
-    frame.code = 0;
+    unsigned long caught = 0;
+    const int result =
+        zev_seh_invoke(fn, ctx, faultResult, &caught, &ApplyFilter, reinterpret_cast<void*>(filter));
+    if (exceptionCode != nullptr) *exceptionCode = static_cast<DWORD>(caught);
+    return result;
+}
+
+#else
+
+// x86: an exception registration record on this stack frame, linked into the thread's handler
+// chain for the time of the call. Records of the outside library's own frames come before it in
+// the chain, so their handlers run first; this one takes what they leave and jumps back.
+namespace {
+
+struct GuardRecord {
+    EXCEPTION_REGISTRATION_RECORD registration;  // first: the system hands its address back
+    jmp_buf target;
+    ExceptionCodeFilter filter;
+    DWORD code;
+};
+
+EXCEPTION_DISPOSITION NTAPI JumpBackToGuard(EXCEPTION_RECORD* record, void* establisher, CONTEXT*, void*) {
+    if (record == nullptr || (record->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND)) != 0)
+        return ExceptionContinueSearch;
+    GuardRecord* guard = static_cast<GuardRecord*>(establisher);
+    if (!guard->filter(record->ExceptionCode)) return ExceptionContinueSearch;
+    guard->code = record->ExceptionCode;
+    longjmp(guard->target, 1);
+}
+
+}  // namespace
+
+int GuardedInvoke(int (*fn)(void* ctx), void* ctx, int faultResult, DWORD* exceptionCode,
+                  ExceptionCodeFilter filter) {
+    if (exceptionCode != nullptr) *exceptionCode = 0;
+    if (fn == nullptr) return faultResult;
+    GuardRecord guard;
+    guard.filter = filter != nullptr ? filter : IsGuardedFaultCode;
+    guard.code = 0;
+    guard.registration.Handler = &JumpBackToGuard;
+    guard.registration.Next = reinterpret_cast<EXCEPTION_REGISTRATION_RECORD*>(__readfsdword(0));
     volatile int result = faultResult;
-    if (setjmp(frame.target) == 0) {
-        t_currentGuard = &frame;
+    if (setjmp(guard.target) == 0) {
+        __writefsdword(0, reinterpret_cast<DWORD>(&guard.registration));
         result = fn(ctx);
-        t_currentGuard = frame.previous;
     } else {
-        // The handler has popped the guard already.
         result = faultResult;
-        if (exceptionCode != nullptr) *exceptionCode = *static_cast<volatile DWORD*>(&frame.code);
+        if (exceptionCode != nullptr) *exceptionCode = *static_cast<volatile DWORD*>(&guard.code);
     }
-    if (handler != nullptr) ::RemoveVectoredExceptionHandler(handler);
+    // Back to the chain as it was before the call, whatever the call left linked.
+    __writefsdword(0, reinterpret_cast<DWORD>(guard.registration.Next));
     return result;
 }
 

@@ -3,13 +3,15 @@
 // exception is caught, the process lives on and the caller gets the result it chose (kBdErrFault,
 // -99, for the bidirectional library).
 //
-// This file pair is the only place that catches structured exceptions. With MSVC it uses
-// __try/__except; with GCC (mingw) a vectored exception handler jumps back with longjmp to the
-// point saved by the guard on the same thread.
+// This file pair (with its x64 helper fault_guard_seh.c) is the only place that catches structured
+// exceptions. The guard is frame-based, so the outside library's own handlers see a fault first:
+// a library that probes memory and handles its fault itself gives its own result. With MSVC it is
+// __try/__except; with mingw on x64 a __try/__except in a small C file compiled with clang; with
+// mingw on x86 an exception registration record that jumps back with longjmp.
 //
 // Rule for every guarded callback: between the guard and the foreign call no C++ object with a
-// destructor may live (no std::string, no lock guard, no RAII owner). A fault jumps straight back
-// to the guard and skips such destructors. Prepare arguments before the guard and keep the
+// destructor may live (no std::string, no lock guard, no RAII owner). On x86 a fault jumps straight
+// back to the guard and skips such destructors. Prepare arguments before the guard and keep the
 // callback to the bare call through a function pointer.
 #pragma once
 

@@ -241,6 +241,33 @@ TEST_F(BdApiWrapperTest, UnusableChannelsRefuseWithoutCallingTheLibrary) {
     EXPECT_EQ(base.BDOpenChannel(zev::kBdKindPrinter, nullptr, 4), -1);
 }
 
+// A handle of 0 is no open channel, here as everywhere: nothing is sent on it or closed.
+TEST_F(BdApiWrapperTest, AHandleOfZeroIsNoOpenChannel) {
+    UseScenario(std::string(kTwoPrinters) + R"(
+[inject]
+call = BDOpenChannel
+nth = 1
+result = 0
+)");
+    CBdApiBase base;
+    Identify(base);
+    {
+        CBdApiChannel channel(zev::kBdKindPrinter, m_printer.printerName.c_str(), 0x10000005, 4, base);
+        EXPECT_EQ(channel.OpenChannel(), 0);
+        EXPECT_FALSE(channel.IsOpen());
+        const BYTE command[] = {'s', 't'};
+        EXPECT_EQ(channel.Send(command, sizeof command), zev::kBdErrChannelNotOpen);
+        std::vector<uint8_t> reply;
+        EXPECT_EQ(channel.ReadStatus(reply), zev::kBdErrChannelNotOpen);
+        // The next open gets a real handle.
+        EXPECT_GT(channel.OpenChannel(), 0);
+        EXPECT_TRUE(channel.IsOpen());
+    }
+    EXPECT_TRUE(Calls("BDSend").empty());
+    EXPECT_EQ(Calls("BDGetStatus").size(), 0u);
+    EXPECT_EQ(Calls("BDCloseChannel").size(), 1u);
+}
+
 TEST_F(BdApiWrapperTest, FaultsInsideTheLibraryGiveMinus99AndTheProcessCarriesOn) {
     UseScenario(std::string(kTwoPrinters) + R"(
 [inject]
@@ -319,9 +346,10 @@ TEST_F(BdApiWrapperTest, LastUserReleasesAndUnloadsAndTheNextBindsAgain) {
     ASSERT_EQ(Calls("BDRelease").size(), 1u);
     EXPECT_NE(Calls("BDRelease")[0].find("= 0"), std::string::npos);
 
-    // Holds count like users; releasing more than was held never goes below 0.
+    // A hold keeps the binding like a user; releasing more than was held never goes below 0.
     CBdApi::HoldBinding(base);
-    EXPECT_EQ(base.UserCount(), 1);
+    EXPECT_EQ(base.HoldCount(), 1);
+    EXPECT_EQ(base.UserCount(), 0);
     EXPECT_TRUE(base.IsEnabled());
     EXPECT_EQ(Calls("BDInitialize").size(), 2u);
     // The device ID survived the release: it is answered without asking the library.
@@ -329,9 +357,24 @@ TEST_F(BdApiWrapperTest, LastUserReleasesAndUnloadsAndTheNextBindsAgain) {
     EXPECT_EQ(Calls("BDGetDeviceID").size(), 2u);
     CBdApi::ReleaseBinding(base);
     CBdApi::ReleaseBinding(base);
-    EXPECT_EQ(base.UserCount(), 0);
+    EXPECT_EQ(base.HoldCount(), 0);
     EXPECT_FALSE(base.IsEnabled());
     EXPECT_EQ(Calls("BDRelease").size(), 2u);
+
+    // Releases without holds (an end of monitoring without its start) never take the binding
+    // from a live user and its channel.
+    {
+        CBdApi user(base);
+        ASSERT_TRUE(user.IsUsable());
+        CBdApi::HoldBinding(base);
+        CBdApi::ReleaseBinding(base);
+        CBdApi::ReleaseBinding(base);
+        CBdApi::ReleaseBinding(base);
+        EXPECT_EQ(base.UserCount(), 1);
+        EXPECT_TRUE(user.IsUsable());
+        EXPECT_EQ(Calls("BDRelease").size(), 2u);
+    }
+    EXPECT_EQ(Calls("BDRelease").size(), 3u);
 
     // Calls on a handle without a binding.
     CBdApiBase unbound;

@@ -8,12 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
 namespace {
 
 using zev::CSAgentControl;
+using zev::RouterKeyOffersSharing;
 
 TEST(BdApiGeneration, JudgedFromVersionThenLibraryName) {
     struct Case {
@@ -114,6 +117,43 @@ TEST_F(SharingSwitchTest, RequestRouterEntryOffersSharingToTheFirstGenerations) 
     EXPECT_EQ(zev::IsShareEnabledForGeneration(1), 0);
     ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, zev::kRequestRouterKey);
     EXPECT_EQ(zev::IsShareEnabledForGeneration(2), 0);
+}
+
+// A registry that fails on every value (access refused, a key gone meanwhile) ends the walk of
+// the request router values instead of asking forever; values too long to be entries are passed.
+struct EnumerationScript {
+    LSTATUS failure = ERROR_ACCESS_DENIED;
+    int calls = 0;
+};
+EnumerationScript g_enumeration;
+
+LSTATUS FailingEnumerator(HKEY, DWORD index, wchar_t* name, DWORD* nameChars, DWORD* type, BYTE* data,
+                          DWORD* dataBytes) {
+    ++g_enumeration.calls;
+    if (g_enumeration.calls > 100) return ERROR_NO_MORE_ITEMS;  // only a looping walk gets here
+    if (index == 0) return ERROR_MORE_DATA;                     // a long value first
+    if (index == 1 && g_enumeration.failure == ERROR_SUCCESS) {
+        wcscpy(name, L"BDP01");
+        *nameChars = 5;
+        *type = REG_SZ;
+        std::memcpy(data, L"SHARE", 12);
+        *dataBytes = 12;
+        return ERROR_SUCCESS;
+    }
+    return g_enumeration.failure;
+}
+
+TEST(RequestRouter, AFailingEnumerationEndsTheWalk) {
+    for (const LSTATUS failure : {static_cast<LSTATUS>(ERROR_ACCESS_DENIED), static_cast<LSTATUS>(ERROR_KEY_DELETED),
+                                  static_cast<LSTATUS>(ERROR_INVALID_HANDLE)}) {
+        SCOPED_TRACE(failure);
+        g_enumeration = {failure, 0};
+        EXPECT_FALSE(RouterKeyOffersSharing(nullptr, &FailingEnumerator));
+        EXPECT_EQ(g_enumeration.calls, 2);
+    }
+    g_enumeration = {ERROR_SUCCESS, 0};
+    EXPECT_TRUE(RouterKeyOffersSharing(nullptr, &FailingEnumerator));
+    EXPECT_EQ(g_enumeration.calls, 2);
 }
 
 TEST_F(SharingSwitchTest, SwitchesOfEachGeneration) {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "foundation/scoped_handle.h"
@@ -44,22 +45,73 @@ TEST(WatchDog, FiresAfterEveryFullPeriodWithoutATick) {
     EXPECT_EQ(fired.load(), after);
 }
 
-TEST(WatchDog, TicksKeepItQuiet) {
-    CWatchDog dog(WatchDogTiming{50, 180});
-    std::atomic<int> fired{0};
-    dog.SetPeriodSecond(20);  // one second of real time
-    ASSERT_TRUE(dog.Wakeup(L"ZevCommTestWatch\\Ticked", [&] { ++fired; }));
-    const auto end = Clock::now() + 2500ms;
-    bool reset = false;
-    while (Clock::now() < end) {
-        // Both kinds of tick count, including a reset to the value the watch saved.
-        if (reset) dog.ResetCounter(); else dog.IncrementCounter();
-        reset = !reset;
-        std::this_thread::sleep_for(20ms);
+// Counts the periods the watch starts; the test waits for the n-th start.
+class PeriodStarts {
+public:
+    PeriodStarts() : m_event(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    // Called by the watch thread at each period start: runs onStart(n) for the n-th start
+    // (1-based), then wakes the waiter once the awaited number is reached.
+    std::function<void()> Hook(std::function<void(int)> onStart) {
+        return [this, onStart] {
+            const int n = ++m_count;
+            if (onStart) onStart(n);
+            if (n >= m_awaited.load()) ::SetEvent(m_event.Get());
+        };
     }
+    bool WaitFor(int n) {
+        m_awaited.store(n);
+        if (m_count.load() >= n) return true;
+        ::ResetEvent(m_event.Get());
+        while (m_count.load() < n) {
+            if (::WaitForSingleObject(m_event.Get(), 10000) != WAIT_OBJECT_0) return false;
+        }
+        return true;
+    }
+
+private:
+    std::atomic<int> m_count{0};
+    std::atomic<int> m_awaited{1 << 30};
+    ScopedHandle m_event;
+};
+
+// A tick that lands right after the watch cleared its event, before it noted the ticks, wakes
+// the wait at once: that starts a new period and never counts as a silent one.
+TEST(WatchDog, ATickAtThePeriodStartIsNoSilentPeriod) {
+    CWatchDog dog(kFast);
+    std::atomic<int> fired{0};
+    std::atomic<int> firedBeforeSecondStart{-1};
+    PeriodStarts starts;
+    dog.SetPeriodSecond(1000);  // 20 s: only a wrong wake-up could fire within the test
+    dog.SetPeriodStartHook(starts.Hook([&](int n) {
+        if (n == 1) dog.IncrementCounter();
+        if (n == 2) firedBeforeSecondStart = fired.load();
+    }));
+    ASSERT_TRUE(dog.Wakeup(L"ZevCommTestWatch\\StartRace", [&] { ++fired; }));
+    ASSERT_TRUE(starts.WaitFor(2));
+    EXPECT_EQ(firedBeforeSecondStart.load(), 0);
+    dog.Shutdown();
     EXPECT_EQ(fired.load(), 0);
-    // Once the ticks stop, the next full period calls it.
+}
+
+// Every kind of tick keeps it quiet, a reset to the value the watch saw included; once the ticks
+// stop, the next full period calls the procedure. The ticks come at the start of each period.
+TEST(WatchDog, TicksKeepItQuiet) {
+    CWatchDog dog(kFast);
+    std::atomic<int> fired{0};
+    std::atomic<int> firedWhileTicking{0};
+    constexpr int kTickedPeriods = 6;
+    PeriodStarts starts;
+    dog.SetPeriodSecond(2);
+    dog.SetPeriodStartHook(starts.Hook([&](int n) {
+        firedWhileTicking += fired.load();
+        if (n > kTickedPeriods) return;
+        if (n % 2 == 0) dog.ResetCounter(); else dog.IncrementCounter();
+    }));
+    ASSERT_TRUE(dog.Wakeup(L"ZevCommTestWatch\\Ticked", [&] { ++fired; }));
+    ASSERT_TRUE(starts.WaitFor(kTickedPeriods + 1));
+    EXPECT_EQ(firedWhileTicking.load(), 0);
     EXPECT_TRUE(WaitFor([&] { return fired.load() >= 1; }));
+    dog.Shutdown();
 }
 
 TEST(WatchDog, EventIsNamedAfterThePrinterWithSlashes) {
@@ -77,10 +129,13 @@ TEST(WatchDog, ShutdownIsPromptWithinALongWaitAndRestoresTheStart) {
     dog.SetPeriodSecond(0);   // ignored
     dog.SetPeriodSecond(-5);  // ignored
     EXPECT_EQ(dog.PeriodSecond(), 45);
+    PeriodStarts starts;
+    dog.SetPeriodStartHook(starts.Hook(nullptr));
     ASSERT_TRUE(dog.Wakeup(L"ZevCommTestWatch\\Long", [&] { ++fired; }));
     dog.IncrementCounter();
     dog.IncrementCounter();
-    std::this_thread::sleep_for(100ms);  // let the thread enter its 45 s wait
+    // The ticks wake the watch; its next period is the long wait that Shutdown must cut short.
+    ASSERT_TRUE(starts.WaitFor(1));
     const auto start = Clock::now();
     dog.Shutdown();
     EXPECT_LT(Clock::now() - start, 10s);

@@ -48,6 +48,27 @@ int FaultAfterNestedGuard(void* ctx) {
     return WriteNull(nullptr);
 }
 
+#if defined(__x86_64__) && !defined(_MSC_VER)
+extern "C" int zev_test_probe_handles_its_fault(void* ctx);
+extern "C" int zev_test_probe_leaves_its_fault(void* ctx);
+
+// The library's own handlers come first: a fault it handles itself gives its own result; one it
+// leaves to its callers gives the fault result.
+TEST(FaultGuard, TheLibrarysOwnHandlersRunFirst) {
+    DWORD code = 1;
+    EXPECT_EQ(zev::GuardedInvoke(zev_test_probe_handles_its_fault, nullptr, -99, &code), 42);
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(zev::GuardedInvoke(zev_test_probe_leaves_its_fault, nullptr, -99, &code), -99);
+    EXPECT_EQ(code, static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION));
+    // A guard with a filter that does not take the fault leaves it to an outer guard.
+    const auto rpcOnly = [](void*) -> int {
+        return zev::GuardedInvoke(zev_test_probe_leaves_its_fault, nullptr, -7, nullptr, zev::IsRpcExceptionCode);
+    };
+    EXPECT_EQ(zev::GuardedInvoke(+rpcOnly, nullptr, -99, &code), -99);
+    EXPECT_EQ(code, static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION));
+}
+#endif
+
 TEST(FaultGuard, CallWithoutFaultGivesItsResult) {
     int value = 42;
     DWORD code = 123;

@@ -4,10 +4,12 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "comm/progress_mode.h"
 #include "comm/progress_service_client.h"
 #include "foundation/os_version.h"
+#include "foundation/scoped_handle.h"
 #include "progress/progress_access.h"
 #include "progress_test_support.h"
 
@@ -228,6 +230,37 @@ TEST_F(ProgressRemote, FollowsAJobThroughTheService) {
     }
     EXPECT_NE(script.Log().find("SetJobInfo handle=" + std::to_string(handle) + " job=301 item=203 value=0x2000 -> 1"),
               std::string::npos);
+}
+
+// Two clients on two threads each have their own binding: one that binds and goes away while the
+// other is between its bind and its load takes nothing from the other.
+TEST_F(ProgressRemote, ClientsOnTwoThreadsKeepTheirOwnBindings) {
+    ProgressLibScript script(kRemoteScript);
+    ProgressServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    zev::ScopedHandle firstBound(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    zev::ScopedHandle secondDone(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    long firstLoad = -1;
+    long firstFree = -1;
+    std::thread first([&] {
+        zev::CProgressServiceClient client;
+        const bool bound = client.Bind(L"", nullptr);
+        ::SetEvent(firstBound.Get());
+        if (!bound || ::WaitForSingleObject(secondDone.Get(), 30000) != WAIT_OBJECT_0) return;
+        firstLoad = client.Load(kRemotePrinter, kLibrary);
+        firstFree = client.Free();
+    });
+    std::thread second([&] {
+        if (::WaitForSingleObject(firstBound.Get(), 30000) == WAIT_OBJECT_0) {
+            zev::CProgressServiceClient client;
+            client.Bind(L"", nullptr);
+        }
+        ::SetEvent(secondDone.Get());
+    });
+    second.join();
+    first.join();
+    EXPECT_NE(firstLoad, 0) << service.Log();
+    EXPECT_EQ(firstFree, 1);
 }
 
 TEST_F(ProgressRemote, ThisComputerByNameBindsLocally) {
