@@ -4,6 +4,7 @@
 
 #include "foundation/driver_key.h"
 #include "foundation/reg_key.h"
+#include "foundation/printer_presence.h"
 #include "foundation/resource_paths.h"
 #include "foundation/shared_map.h"
 #include "foundation/startup_entry.h"
@@ -88,7 +89,7 @@ int CMainFrame::StartUp() {
 int CMainFrame::DuplicationChk() {
     HWND running = nullptr;
     const int result = MultiExecuteCheck(m_printer.printerName.c_str(), m_printer.portName.c_str(), kMapKindTray,
-                                         MapPlaceholderWindow(), &running, &m_map);
+                                         MapPlaceholderWindow(), &running, &m_map, TrayAgentWindow());
     if (result == 0) {
         std::wstring mapName;
         if (GetSharedMapName(m_printer.printerName.c_str(), mapName)) {
@@ -342,7 +343,7 @@ void CMainFrame::DestroyWindow() {
 int CMainFrame::ChkDelPrn() {
     // An agent known only by its port has no printer to look for; a spooler that is not answering
     // (at logoff, for one) is not a deleted printer.
-    if (m_printer.printerName.empty() || !IsPrinterDeleted(m_printer.printerName.c_str())) return 1;
+    if (m_printer.printerName.empty() || !IsPrinterGone(m_printer.printerName.c_str())) return 1;
     TraceOutText(L"CMainFrame::ChkDelPrn : printer deleted", m_printer.printerName.c_str());
     ::KillTimer(m_hWnd, kTimerPrinterCheck);
     CTrayIconApp::DelOldIconRegFile(ItemName());

@@ -10,6 +10,7 @@
 #include "foundation/gdi_owners.h"
 #include "foundation/scoped_handle.h"
 #include "foundation/text_util.h"
+#include "foundation/window_check.h"
 #include "tray/notify_icon.h"
 #include "tray/tray_menu.h"
 #include "tray/uty_call.h"
@@ -18,6 +19,8 @@ namespace zev {
 
 constexpr wchar_t kTrayWindowClass[] = L"TrayIconWClass";
 constexpr wchar_t kTrayWindowTitle[] = L"ZEVA TrayIcon";
+// What a handle of a tray agent read from a shared place must show before anything is posted to it.
+inline ExpectedWindow TrayAgentWindow() { return {kTrayWindowClass, kTrayWindowTitle}; }
 // Rereads TrayIconSelected and shows that icon.
 constexpr UINT WM_TRAYICON_REFRESH = WM_USER + 200;
 

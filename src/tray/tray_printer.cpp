@@ -9,6 +9,7 @@
 #include "foundation/setup_data.h"
 #include "foundation/text_util.h"
 #include "foundation/trace_log.h"
+#include "foundation/window_check.h"
 #include "tray/main_frame.h"
 #include "tray/utility_api.h"
 
@@ -28,19 +29,8 @@ bool IsMonitorSwitchedOff(const wchar_t* printerName) {
     return rc == ERROR_SUCCESS && type == REG_DWORD && needed == sizeof value && value == 1;
 }
 
-bool IsPrinterDeleted(const wchar_t* printerName) {
-    ScopedPrinter printer;
-    if (::OpenPrinterW(const_cast<wchar_t*>(printerName), printer.Put(), nullptr)) return false;
-    return ::GetLastError() == ERROR_INVALID_PRINTER_NAME;
-}
-
 bool IsTrayAgentWindow(HWND window) {
-    if (window == nullptr || !::IsWindow(window)) return false;
-    wchar_t className[64] = {};
-    wchar_t title[64] = {};
-    ::GetClassNameW(window, className, 64);
-    ::GetWindowTextW(window, title, 64);
-    return wcscmp(className, kTrayWindowClass) == 0 && wcscmp(title, kTrayWindowTitle) == 0;
+    return IsExpectedWindow(window, TrayAgentWindow());
 }
 
 void CloseSmartOrdering(const TrayPrinter& printer) {

@@ -11,10 +11,6 @@ namespace zev {
 // status monitor off for it.
 bool IsMonitorSwitchedOff(const wchar_t* printerName);
 
-// True only when the spooler says the printer does not exist; a spooler that cannot be asked
-// (stopping at logoff, for one) does not count.
-bool IsPrinterDeleted(const wchar_t* printerName);
-
 // True when window is a tray agent's main window (class and title), so that a handle read from the
 // shared map is posted to only then.
 bool IsTrayAgentWindow(HWND window);
