@@ -90,9 +90,16 @@ typedef struct tagZEV_INKMETER_RECORD {
 
 #ifdef __cplusplus
 }
-#define ZEV_STATIC_ASSERT static_assert
-#else
-#define ZEV_STATIC_ASSERT _Static_assert
+#endif
+
+#if defined(__cplusplus)
+#define ZEV_STATIC_ASSERT(condition, text) static_assert(condition, text)
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
+#define ZEV_STATIC_ASSERT(condition, text) _Static_assert(condition, text)
+#else /* C89: an array of negative size when the condition fails */
+#define ZEV_STATIC_ASSERT_NAME2(line) zev_meter_layout_##line
+#define ZEV_STATIC_ASSERT_NAME(line) ZEV_STATIC_ASSERT_NAME2(line)
+#define ZEV_STATIC_ASSERT(condition, text) typedef char ZEV_STATIC_ASSERT_NAME(__LINE__)[(condition) ? 1 : -1]
 #endif
 
 #ifdef _WIN64
@@ -108,5 +115,7 @@ ZEV_STATIC_ASSERT(sizeof(ZEV_INKMETER_SLOT) == 4, "x86 ink meter slot: 32 bits")
 #endif
 ZEV_STATIC_ASSERT(sizeof(ZEV_INKMETER_SLOT) == sizeof(void*), "slots 1 and 64 hold module handles");
 #undef ZEV_STATIC_ASSERT
+#undef ZEV_STATIC_ASSERT_NAME
+#undef ZEV_STATIC_ASSERT_NAME2
 
 #endif /* ZEVCONTROLS_H */

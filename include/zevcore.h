@@ -284,10 +284,14 @@ typedef struct ZEV_SPEC {
 #define ZEV_IC_STATUS_EX_ARRAY_SIZE (ZEV_INK_SLOTS * 92) /* 828 */
 #define ZEV_STATIC_INK_SIZE (ZEV_INK_SLOTS * 44)         /* 396 */
 
-#ifdef __cplusplus
-#define ZEV_STATIC_ASSERT static_assert
-#else
-#define ZEV_STATIC_ASSERT _Static_assert
+#if defined(__cplusplus)
+#define ZEV_STATIC_ASSERT(condition, text) static_assert(condition, text)
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
+#define ZEV_STATIC_ASSERT(condition, text) _Static_assert(condition, text)
+#else /* C89: an array of negative size when the condition fails */
+#define ZEV_STATIC_ASSERT_NAME2(line) zev_ink_layout_##line
+#define ZEV_STATIC_ASSERT_NAME(line) ZEV_STATIC_ASSERT_NAME2(line)
+#define ZEV_STATIC_ASSERT(condition, text) typedef char ZEV_STATIC_ASSERT_NAME(__LINE__)[(condition) ? 1 : -1]
 #endif
 ZEV_STATIC_ASSERT(sizeof(ZEV_IC_STATUS) == 48, "ink record: 48 bytes");
 ZEV_STATIC_ASSERT(sizeof(ZEV_IC_STATUS_EX) == 92, "chip ink record: 92 bytes");
@@ -317,6 +321,8 @@ ZEV_STATIC_ASSERT(sizeof(ZEV_INK_STATUS_EX_HEADER) == 12 && offsetof(ZEV_INK_STA
                   "x86 chip status header: 12 bytes");
 #endif
 #undef ZEV_STATIC_ASSERT
+#undef ZEV_STATIC_ASSERT_NAME
+#undef ZEV_STATIC_ASSERT_NAME2
 
 /* Levels, conditions and chip check of the nine inks. data: a ZEV_INK_STATUS_HEADER. 0 or a
  * negative ZEV_INK_ERR_ / chip check code. */
