@@ -294,17 +294,17 @@ int QueryZevSpec(const wchar_t* printerName, DWORD level, DWORD* supportLevel, v
     if (result != 0) return result;
     if (data == nullptr) return kInkErrNull;
     const InkQueryIdentity& id = printer.Identity();
-    ZEV_SPEC spec = {};
-    spec.dwTimeOut = kSpecTimeOut;
-    ::GetPrivateProfileStringW(id.modelId, L"OVWVER", L"", spec.Ovwver, static_cast<DWORD>(std::size(spec.Ovwver)),
+    ZEV_SPEC facts = {};
+    facts.dwTimeOut = kSpecTimeOut;
+    ::GetPrivateProfileStringW(id.modelId, L"OVWVER", L"", facts.Ovwver, static_cast<DWORD>(std::size(facts.Ovwver)),
                                id.datFile);
-    ::GetPrivateProfileStringW(id.modelId, L"DRVNAME", L"", spec.Driver, static_cast<DWORD>(std::size(spec.Driver)),
+    ::GetPrivateProfileStringW(id.modelId, L"DRVNAME", L"", facts.Driver, static_cast<DWORD>(std::size(facts.Driver)),
                                id.datFile);
     const int chipSlots = ProfileInt(id, Wide(csic::kCsicSection), Wide(csic::kIInumKey));
-    spec.bCsic = chipSlots != 0 ? 1 : 0;
-    spec.IInum = ClampByte(chipSlots);
-    spec.MainteTankNum = ClampByte(ProfileInt(id, id.modelId, kMainteTankNumKey));
-    std::memcpy(data, &spec, sizeof(spec));
+    facts.bCsic = chipSlots != 0 ? 1 : 0;
+    facts.IInum = ClampByte(chipSlots);
+    facts.MainteTankNum = ClampByte(ProfileInt(id, id.modelId, kMainteTankNumKey));
+    std::memcpy(data, &facts, sizeof(facts));
     return 0;
 }
 

@@ -80,7 +80,7 @@ TEST_F(InkQueryTest, CommonStartAndArgumentFailures) {
     WriteScenario(NineInkScenario());
     const wchar_t* nine = m_nine.c_str();
     ZEV_INK_STATUS_HEADER header{};
-    ZEV_SPEC spec{};
+    ZEV_SPEC facts{};
     DWORD size = kHeaderSize;
     DWORD support = 0;
     struct Case {
@@ -95,9 +95,9 @@ TEST_F(InkQueryTest, CommonStartAndArgumentFailures) {
         {"ink status ex, empty name", m_host->PrGetInkStatusEx(L"", 1, &support, &header, &size), ZEV_INK_ERR_EMPTY_NAME},
         {"unknown printer: no configuration library", m_host->PrGetInkStatus(L"ZV no such printer", 1, &support, &header, &size),
          ZEV_INK_ERR_NO_DRIVER_LIBRARY},
-        {"model facts, no size", m_host->PrGetZevSpec(nine, 1, &support, &spec, nullptr), ZEV_INK_ERR_NULL},
+        {"model facts, no size", m_host->PrGetZevSpec(nine, 1, &support, &facts, nullptr), ZEV_INK_ERR_NULL},
         {"ink name, empty name", m_host->PrGetInkName(L"", 1, nullptr, &size), ZEV_INK_ERR_EMPTY_NAME},
-        {"static inks, no name", m_host->PrGetStaticInkInfo(nullptr, 1, &support, &spec, &size), ZEV_INK_ERR_NULL},
+        {"static inks, no name", m_host->PrGetStaticInkInfo(nullptr, 1, &support, &facts, &size), ZEV_INK_ERR_NULL},
     };
     for (const Case& c : cases) EXPECT_EQ(c.result, c.expected) << c.what;
     EXPECT_TRUE(Calls("BDGetDeviceID").empty());
@@ -281,25 +281,25 @@ TEST_F(InkQueryTest, StaticInkInfoNamesAndModelFacts) {
     EXPECT_EQ(Text(inks[0].szName), L"");
     EXPECT_EQ(Text(inks[7].szName), L"ZV41 Photo/Black");
 
-    ZEV_SPEC spec;
-    std::memset(&spec, 0xCD, sizeof(spec));
+    ZEV_SPEC facts;
+    std::memset(&facts, 0xCD, sizeof(facts));
     size = sizeof(ZEV_SPEC) - 1;
-    EXPECT_EQ(m_host->PrGetZevSpec(m_nine.c_str(), 1, &support, &spec, &size), ZEV_INK_ERR_TOO_SMALL);
+    EXPECT_EQ(m_host->PrGetZevSpec(m_nine.c_str(), 1, &support, &facts, &size), ZEV_INK_ERR_TOO_SMALL);
     EXPECT_EQ(size, 560u);
     EXPECT_EQ(m_host->PrGetZevSpec(m_nine.c_str(), 1, &support, nullptr, &size), ZEV_INK_ERR_NULL);
-    ASSERT_EQ(m_host->PrGetZevSpec(m_nine.c_str(), 1, &support, &spec, &size), 0);
-    EXPECT_EQ(spec.dwTimeOut, 20u);
-    EXPECT_EQ(Text(spec.Ovwver), L"4.10");
-    EXPECT_EQ(Text(spec.Driver), L"ORVIK ZV-9900 Series");
-    EXPECT_EQ(spec.bCsic, 1);
-    EXPECT_EQ(spec.IInum, 9);
-    EXPECT_EQ(spec.MainteTankNum, 3);
-    EXPECT_EQ(spec.byReserved, 0);
-    ASSERT_EQ(m_host->PrGetZevSpec(m_printer.printerName.c_str(), 1, &support, &spec, &size), 0);
-    EXPECT_EQ(spec.bCsic, 0);
-    EXPECT_EQ(spec.IInum, 0);
-    EXPECT_EQ(spec.MainteTankNum, 1);
-    EXPECT_EQ(Text(spec.Ovwver), L"4.00");
+    ASSERT_EQ(m_host->PrGetZevSpec(m_nine.c_str(), 1, &support, &facts, &size), 0);
+    EXPECT_EQ(facts.dwTimeOut, 20u);
+    EXPECT_EQ(Text(facts.Ovwver), L"4.10");
+    EXPECT_EQ(Text(facts.Driver), L"ORVIK ZV-9900 Series");
+    EXPECT_EQ(facts.bCsic, 1);
+    EXPECT_EQ(facts.IInum, 9);
+    EXPECT_EQ(facts.MainteTankNum, 3);
+    EXPECT_EQ(facts.byReserved, 0);
+    ASSERT_EQ(m_host->PrGetZevSpec(m_printer.printerName.c_str(), 1, &support, &facts, &size), 0);
+    EXPECT_EQ(facts.bCsic, 0);
+    EXPECT_EQ(facts.IInum, 0);
+    EXPECT_EQ(facts.MainteTankNum, 1);
+    EXPECT_EQ(Text(facts.Ovwver), L"4.00");
     EXPECT_TRUE(Calls("BDGetDeviceID").empty()) << "the model's facts need no printer";
 }
 

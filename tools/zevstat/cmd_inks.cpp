@@ -34,12 +34,12 @@ struct InkExports {
     PFN_PrGetInkStatusEx statusEx = nullptr;
     PFN_PrGetStaticInkInfo staticInfo = nullptr;
     PFN_PrGetInkName name = nullptr;
-    PFN_PrGetZevSpec spec = nullptr;
+    PFN_PrGetZevSpec zevSpec = nullptr;
 
     bool Bind(HMODULE m, std::wstring& error) {
         return BindExport(m, "PrGetInkStatus", status, error) && BindExport(m, "PrGetInkStatusEx", statusEx, error) &&
                BindExport(m, "PrGetStaticInkInfo", staticInfo, error) && BindExport(m, "PrGetInkName", name, error) &&
-               BindExport(m, "PrGetZevSpec", spec, error);
+               BindExport(m, "PrGetZevSpec", zevSpec, error);
     }
 };
 
@@ -47,8 +47,8 @@ struct InkExports {
 struct InkReport {
     std::wstring printer;
     std::wstring coreLibrary;
-    int specResult = 0;
-    ZEV_SPEC spec = {};
+    int factsResult = 0;
+    ZEV_SPEC facts = {};
     int staticResult = 0;
     ZEV_STATIC_INK staticInks[ZEV_INK_SLOTS] = {};
     int statusResult = 0;
@@ -66,12 +66,12 @@ struct InkReport {
 void Query(const InkExports& api, InkReport& r) {
     const wchar_t* printer = r.printer.c_str();
     DWORD support = 0;
-    DWORD size = sizeof(r.spec);
-    r.specResult = api.spec(printer, 1, &support, &r.spec, &size);
+    DWORD size = sizeof(r.facts);
+    r.factsResult = api.zevSpec(printer, 1, &support, &r.facts, &size);
     size = sizeof(r.staticInks);
     r.staticResult = api.staticInfo(printer, 1, &support, r.staticInks, &size);
 
-    r.mainte.assign(r.specResult == 0 ? 2u * r.spec.MainteTankNum : 0u, 0);
+    r.mainte.assign(r.factsResult == 0 ? 2u * r.facts.MainteTankNum : 0u, 0);
     r.header.dwIcStatusSize = sizeof(r.inks);
     r.header.pIcStatus = r.inks;
     r.header.pExtraBytes = r.extra;
@@ -81,7 +81,7 @@ void Query(const InkExports& api, InkReport& r) {
     r.statusResult = api.status(printer, 1, &support, &r.header, &size);
     if (r.statusResult == 0) r.mainte.resize(r.header.dwMainteSize);
 
-    r.chipsAsked = r.specResult == 0 && r.spec.bCsic != 0;
+    r.chipsAsked = r.factsResult == 0 && r.facts.bCsic != 0;
     if (r.chipsAsked) {
         r.chipHeader.dwIcStatusExSize = sizeof(r.chips);
         r.chipHeader.pIcStatusEx = r.chips;
@@ -114,16 +114,16 @@ std::string Json(const InkReport& r) {
     w.BeginObject();
     w.Field("printer", r.printer);
     w.Field("coreLibrary", r.coreLibrary);
-    w.Key("spec");
+    w.Key("model");
     w.BeginObject();
-    w.Field("result", r.specResult);
-    if (r.specResult == 0) {
-        w.Field("timeOut", int64_t{r.spec.dwTimeOut});
-        w.Field("ovwver", std::wstring_view(r.spec.Ovwver));
-        w.Field("driver", std::wstring_view(r.spec.Driver));
-        w.FieldBool("csic", r.spec.bCsic != 0);
-        w.Field("chipSlots", int64_t{r.spec.IInum});
-        w.Field("maintenanceTanks", int64_t{r.spec.MainteTankNum});
+    w.Field("result", r.factsResult);
+    if (r.factsResult == 0) {
+        w.Field("timeOut", int64_t{r.facts.dwTimeOut});
+        w.Field("ovwver", std::wstring_view(r.facts.Ovwver));
+        w.Field("driver", std::wstring_view(r.facts.Driver));
+        w.FieldBool("csic", r.facts.bCsic != 0);
+        w.Field("chipSlots", int64_t{r.facts.IInum});
+        w.Field("maintenanceTanks", int64_t{r.facts.MainteTankNum});
     }
     w.EndObject();
     w.Key("inkStatus");
@@ -194,12 +194,12 @@ std::string Json(const InkReport& r) {
 
 std::string Text(const InkReport& r) {
     std::wstring out = L"Printer      " + r.printer + L"\nCore library " + r.coreLibrary + L"\n";
-    if (r.specResult == 0) {
-        out += L"Model        " + std::wstring(r.spec.Driver) + L" (profile version " + r.spec.Ovwver + L"), " +
-               std::to_wstring(r.spec.IInum) + L" chip slots, " + std::to_wstring(r.spec.MainteTankNum) +
+    if (r.factsResult == 0) {
+        out += L"Model        " + std::wstring(r.facts.Driver) + L" (profile version " + r.facts.Ovwver + L"), " +
+               std::to_wstring(r.facts.IInum) + L" chip slots, " + std::to_wstring(r.facts.MainteTankNum) +
                L" maintenance tanks\n";
     } else {
-        out += L"Model        PrGetZevSpec failed with " + std::to_wstring(r.specResult) + L"\n";
+        out += L"Model        PrGetZevSpec failed with " + std::to_wstring(r.factsResult) + L"\n";
     }
     if (r.statusResult != 0) {
         out += L"Inks         PrGetInkStatus failed with " + std::to_wstring(r.statusResult) + L"\n";
