@@ -37,20 +37,6 @@ struct InkQueryIdentity {
     wchar_t resourceModule[kMaxText] = {};  // status monitor resource module (full path)
 };
 
-// Drops the driver add-on at the end of a query when the query was the one that bound it.
-class AddonBindingScope {
-public:
-    AddonBindingScope() : m_wasActive(IsDriverAddonActive()) {}
-    ~AddonBindingScope() {
-        if (!m_wasActive) ReleaseDriverAddon();
-    }
-    AddonBindingScope(const AddonBindingScope&) = delete;
-    AddonBindingScope& operator=(const AddonBindingScope&) = delete;
-
-private:
-    bool m_wasActive;
-};
-
 // The printer of one query: the common start, and the resource module it loads. Both are given
 // up when the object goes.
 class CInkQueryPrinter {

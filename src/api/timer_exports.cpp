@@ -43,20 +43,6 @@ int ResourceInterval(const wchar_t* resourcePath, bool* loaded) {
     return zev::ParseMonitorInterval(text);
 }
 
-// Drops the driver add-on at the end of a query when the query was the one that bound it.
-class AddonBindingScope {
-public:
-    AddonBindingScope() : m_wasActive(zev::IsDriverAddonActive()) {}
-    ~AddonBindingScope() {
-        if (!m_wasActive) zev::ReleaseDriverAddon();
-    }
-    AddonBindingScope(const AddonBindingScope&) = delete;
-    AddonBindingScope& operator=(const AddonBindingScope&) = delete;
-
-private:
-    bool m_wasActive;
-};
-
 }  // namespace
 
 extern "C" int ZEVAPI PrGetTimerValue(DWORD channelId, int* network) {

@@ -71,6 +71,21 @@ int InitializeDriverAddon(int kind, const wchar_t* name);
 bool IsDriverAddonActive();
 void ReleaseDriverAddon();
 
+// Releases the add-on at the end of a scope only when the add-on was not bound when the scope
+// began: a call that bound it gives it back, a binding of the caller's stays.
+class AddonBindingScope {
+public:
+    AddonBindingScope() : m_wasActive(IsDriverAddonActive()) {}
+    ~AddonBindingScope() {
+        if (!m_wasActive) ReleaseDriverAddon();
+    }
+    AddonBindingScope(const AddonBindingScope&) = delete;
+    AddonBindingScope& operator=(const AddonBindingScope&) = delete;
+
+private:
+    bool m_wasActive;
+};
+
 // True for HKEY_LOCAL_MACHINE with "Software\ORVIK\<name> IO_URL" (ignoring case).
 bool IsAddonRoutedKey(HKEY root, const wchar_t* subKey);
 
