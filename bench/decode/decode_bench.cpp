@@ -1,8 +1,8 @@
 // The binary and the ASCII status decoders on three realistic replies each, beside the floor: a
 // memcpy of the reply and of the 256-byte record. After the runs it prints each decoder's ratio
-// to the floor of the same reply (goal: at most 5).
+// to the floor of the same reply (goal: at most 5), from the medians when runs are repeated.
 //
-//   zevbench_decode [Google Benchmark options]
+//   zevbench_decode [Google Benchmark options, e.g. --benchmark_repetitions=5]
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -104,7 +104,11 @@ void Copy(benchmark::State& state, const std::vector<uint8_t>* reply) {
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        // With repetitions the median stands for the benchmark; the other aggregates are left out.
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+            times_[run.run_name.str()] = run.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void PrintRatios() const {

@@ -1,6 +1,9 @@
 #include "status/status_info.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <iterator>
 #include <cstring>
 #include <string_view>
 
@@ -32,53 +35,78 @@ enum class FieldKind : uint8_t {
     Data28,    // always 6 bytes: type, length and four data bytes
 };
 
+// Offsets into the record, so that the rules stay plain data.
+using ByteOffset = uint16_t;
+constexpr ByteOffset kNoCount = 0xFFFF;
+
 struct FieldRule {
     uint8_t type;
     FieldKind kind;
-    uint8_t* (*bytes)(StatusBuff&);   // ByteList: destination
-    size_t capacity;                  // ByteList: destination size
-    uint8_t* (*count)(StatusBuff&);   // ByteList: where the stored count goes, if anywhere
-    uint32_t StatusBuff::*integer;    // Integer: destination
+    ByteOffset bytes;              // ByteList: destination
+    uint8_t capacity;              // ByteList: destination size
+    ByteOffset count;              // ByteList: where the stored count goes, or kNoCount
+    uint32_t StatusBuff::*integer;  // Integer: destination
 };
+
+constexpr FieldRule Simple(uint8_t type, FieldKind kind) { return {type, kind, 0, 0, kNoCount, nullptr}; }
+constexpr FieldRule Bytes(uint8_t type, size_t bytes, size_t capacity, size_t count = kNoCount) {
+    return {type, FieldKind::ByteList, static_cast<ByteOffset>(bytes), static_cast<uint8_t>(capacity),
+            static_cast<ByteOffset>(count), nullptr};
+}
+constexpr FieldRule Integer(uint8_t type, uint32_t StatusBuff::*integer) {
+    return {type, FieldKind::Integer, 0, 0, kNoCount, integer};
+}
 
 constexpr FieldRule kFieldRules[] = {
-    {0x01, FieldKind::Status, nullptr, 0, nullptr, nullptr},
-    {0x02, FieldKind::Error, nullptr, 0, nullptr, nullptr},
-    {0x04, FieldKind::ByteList, [](StatusBuff& b) { return b.byWarning; }, sizeof(StatusBuff::byWarning),
-     [](StatusBuff& b) { return &b.byWarningCount; }, nullptr},
-    {0x06, FieldKind::ByteList, [](StatusBuff& b) { return b.byData06; }, sizeof(StatusBuff::byData06), nullptr,
-     nullptr},
-    {0x0D, FieldKind::ByteList, [](StatusBuff& b) { return b.byMaint; }, sizeof(StatusBuff::byMaint),
-     [](StatusBuff& b) { return &b.byMaintCount; }, nullptr},
-    {0x0E, FieldKind::Integer, nullptr, 0, nullptr, &StatusBuff::dwData0E},
-    {0x0F, FieldKind::Ink, nullptr, 0, nullptr, nullptr},
-    {0x13, FieldKind::Cancel, nullptr, 0, nullptr, nullptr},
-    {0x19, FieldKind::Job, nullptr, 0, nullptr, nullptr},
-    {0x21, FieldKind::Paper, nullptr, 0, nullptr, nullptr},
-    {0x24, FieldKind::Integer, nullptr, 0, nullptr, &StatusBuff::dwData24},
-    {0x28, FieldKind::Data28, nullptr, 0, nullptr, nullptr},
-    {0x29, FieldKind::Integer, nullptr, 0, nullptr, &StatusBuff::dwData29},
-    {0x2A, FieldKind::Integer, nullptr, 0, nullptr, &StatusBuff::dwData2A},
-    {0x2C, FieldKind::ByteList, [](StatusBuff& b) { return b.byMediaSize; }, sizeof(StatusBuff::byMediaSize),
-     nullptr, nullptr},
-    {0x2D, FieldKind::ByteList, [](StatusBuff& b) { return b.byMediaType; }, sizeof(StatusBuff::byMediaType),
-     nullptr, nullptr},
+    Simple(0x01, FieldKind::Status),
+    Simple(0x02, FieldKind::Error),
+    Bytes(0x04, offsetof(StatusBuff, byWarning), kMaxWarnings, offsetof(StatusBuff, byWarningCount)),
+    Bytes(0x06, offsetof(StatusBuff, byData06), kData06Size),
+    Bytes(0x0D, offsetof(StatusBuff, byMaint), kMaintSize, offsetof(StatusBuff, byMaintCount)),
+    Integer(0x0E, &StatusBuff::dwData0E),
+    Simple(0x0F, FieldKind::Ink),
+    Simple(0x13, FieldKind::Cancel),
+    Simple(0x19, FieldKind::Job),
+    Simple(0x21, FieldKind::Paper),
+    Integer(0x24, &StatusBuff::dwData24),
+    Simple(0x28, FieldKind::Data28),
+    Integer(0x29, &StatusBuff::dwData29),
+    Integer(0x2A, &StatusBuff::dwData2A),
+    Bytes(0x2C, offsetof(StatusBuff, byMediaSize), kMediaSize),
+    Bytes(0x2D, offsetof(StatusBuff, byMediaType), kMediaSize),
 };
+// Every field type's rule, unknown types skipped: one look-up per field.
+constexpr std::array<FieldRule, 256> kRuleByType = [] {
+    std::array<FieldRule, 256> rules{};
+    rules.fill(Simple(0, FieldKind::Skip));
+    for (const FieldRule& rule : kFieldRules) rules[rule.type] = rule;
+    return rules;
+}();
 
-constexpr FieldRule kSkipRule{0, FieldKind::Skip, nullptr, 0, nullptr, nullptr};
-
-const FieldRule& RuleFor(uint8_t type) {
-    for (const FieldRule& r : kFieldRules) {
-        if (r.type == type) return r;
-    }
-    return kSkipRule;
-}
+uint8_t* At(StatusBuff& b, ByteOffset offset) { return reinterpret_cast<uint8_t*>(&b) + offset; }
 
 constexpr size_t kPaperFieldSize = 5;
 constexpr size_t kData28FieldSize = 6;
 constexpr size_t kJobHeaderSize = 5;  // sub-type and the 4-byte job ID
 constexpr uint8_t kLastJobSubType = 3;
 constexpr uint8_t kCancelValue = 0x81;
+
+constexpr std::array<bool, 256> kIsKnownInkCode = [] {
+    std::array<bool, 256> known{};
+    for (const uint8_t code : kKnownInkCodes) known[code] = true;
+    return known;
+}();
+
+// Binary remaining-ink byte to the stored value: letters for the states, a level up to 100.
+constexpr std::array<uint8_t, 256> kBinaryRemain = [] {
+    std::array<uint8_t, 256> map{};
+    for (size_t v = 0; v < map.size(); ++v) map[v] = static_cast<uint8_t>(v <= 100 ? v : 100);
+    map['n'] = kRemainNotAvailable;
+    map['r'] = kRemainRefill;
+    map['w'] = kRemainRefill;
+    map['i'] = kRemainCheck;
+    return map;
+}();
 
 // Reads one ink entry field (type 0x0F) whose type byte is at pos. Entries run on while the last
 // byte read lies before the field's last byte, so they may end past the length byte's end; every
@@ -93,15 +121,18 @@ bool DecodeInkField(StatusBuff& out, const uint8_t* reply, size_t length, size_t
     const size_t fieldLast = pos + 1 + dataLength;
     size_t last = pos + 2;  // the element size byte
     const size_t entrySize = reply[last] == 4 ? 4 : 3;
-    for (size_t j = 0; last < fieldLast; ++j) {
-        if (last + entrySize >= length) return false;  // the entry would run past the reply
-        // An eleventh entry fails the reply before anything of it is stored or counted.
-        if (j >= kMaxInks) return false;
+    // Entries until the last byte read reaches the field's last byte; of those, only entries that
+    // lie wholly inside the reply and within the ten places are read (an eleventh entry, or one
+    // running past the reply, fails the reply before anything of it is stored or counted).
+    const size_t wanted = fieldLast > last ? (fieldLast - last + entrySize - 1) / entrySize : 0;
+    const size_t fitting = (length - last - 1) / entrySize;  // last lies inside the reply
+    const size_t entries = std::min({wanted, fitting, kMaxInks});
+    size_t j = 0;
+    for (; j < entries; ++j, last += entrySize) {
         const uint8_t code = reply[last + 1];
         const uint8_t colour = reply[last + 2];
-        const uint8_t* known = std::find(kKnownInkCodes, kKnownInkCodes + kKnownInkCount, code);
         uint8_t storedCode = code;
-        if (known == kKnownInkCodes + kKnownInkCount) {
+        if (!kIsKnownInkCode[code]) {
             // Unknown code: take the known code whose colour matches, searching from this
             // position (0 past the table's end) and wrapping around once.
             const size_t start = j < kKnownInkCount ? j : 0;
@@ -109,18 +140,19 @@ bool DecodeInkField(StatusBuff& out, const uint8_t* reply, size_t length, size_t
             for (; k < kKnownInkCount; ++k) {
                 if (kKnownInkColours[(start + k) % kKnownInkCount] == colour) break;
             }
-            if (k == kKnownInkCount) return false;
+            if (k == kKnownInkCount) break;
             storedCode = kKnownInkCodes[(start + k) % kKnownInkCount];
         }
-        // The counts name the positions filled; a second ink field refills them from position 0.
-        out.byInkCount = std::max(out.byInkCount, static_cast<uint8_t>(j + 1));
-        out.byInkCodeCount = std::max(out.byInkCodeCount, static_cast<uint8_t>(j + 1));
         out.wInkCode[j] = storedCode;
         out.wInkColor[j] = colour;
-        out.byInkRemain[j] = CStatusInfo::MapBinaryRemain(reply[last + 3]);
+        out.byInkRemain[j] = kBinaryRemain[reply[last + 3]];
         if (entrySize == 4) out.byInkExtra[j] = reply[last + 4];
-        last += entrySize;
     }
+    // The counts name the positions filled; a second ink field refills them from position 0.
+    const uint8_t filled = static_cast<uint8_t>(j);
+    out.byInkCount = std::max(out.byInkCount, filled);
+    out.byInkCodeCount = std::max(out.byInkCodeCount, filled);
+    if (j < wanted) return false;
     *next = last + 1;
     return true;
 }
@@ -130,12 +162,16 @@ bool DecodeInkField(StatusBuff& out, const uint8_t* reply, size_t length, size_t
 constexpr uint8_t kAsciiEnd = 0x0C;
 constexpr uint8_t kAsciiEndAlt = 0xFF;
 
-int HexDigit(uint8_t c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+// Hexadecimal digit values; -1 for every other byte.
+constexpr std::array<int8_t, 256> kHexDigit = [] {
+    std::array<int8_t, 256> digit{};
+    digit.fill(-1);
+    for (int i = 0; i < 10; ++i) digit['0' + i] = static_cast<int8_t>(i);
+    for (int i = 0; i < 6; ++i) digit['a' + i] = digit['A' + i] = static_cast<int8_t>(10 + i);
+    return digit;
+}();
+
+int HexDigit(uint8_t c) { return kHexDigit[c]; }
 
 // Reads an ASCII reply from a position, never past its end.
 class AsciiReader {
@@ -190,13 +226,14 @@ uint8_t MapAsciiRemain(uint8_t a, uint8_t b) {
     };
     static constexpr Word kWords[] = {
         {'N', 'A', kRemainNotAvailable}, {'R', 'E', kRemainRefill}, {'W', 'E', kRemainRefill}, {'C', 'I', kRemainCheck}};
+    // No word is two hexadecimal digits, so a level is tried first.
+    const int hi = HexDigit(a);
+    const int lo = HexDigit(b);
+    if (hi >= 0 && lo >= 0) return std::min<uint8_t>(static_cast<uint8_t>(hi << 4 | lo), 100);
     for (const Word& w : kWords) {
         if (a == w.first && b == w.second) return w.value;
     }
-    const int hi = HexDigit(a);
-    const int lo = HexDigit(b);
-    if (hi < 0 || lo < 0) return 100;
-    return std::min<uint8_t>(static_cast<uint8_t>(hi << 4 | lo), 100);
+    return 100;
 }
 
 // Tag decoders: each reads the value after its tag up to and including the closing ';'.
@@ -271,6 +308,25 @@ constexpr AsciiTag kAsciiTags[] = {
     {"RC:", DecodeRc, false}, {"INK:", DecodeInk, false}, {"CA:", DecodeCa, false},
 };
 
+// Bytes that start some tag: other bytes are passed over without trying the tags.
+constexpr std::array<bool, 256> kTagStart = [] {
+    std::array<bool, 256> start{};
+    for (const AsciiTag& t : kAsciiTags) start[static_cast<uint8_t>(t.tag[0])] = true;
+    return start;
+}();
+
+// The tag at a position, or null. Tags are a few bytes: compared in place, no library call.
+const AsciiTag* TagAt(const uint8_t* reply, size_t length, size_t pos) {
+    if (!kTagStart[reply[pos]]) return nullptr;
+    for (const AsciiTag& t : kAsciiTags) {
+        if (length - pos < t.tag.size()) continue;
+        size_t i = 0;
+        while (i < t.tag.size() && reply[pos + i] == static_cast<uint8_t>(t.tag[i])) ++i;
+        if (i == t.tag.size()) return &t;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void CStatusInfo::InitStatusBuff(StatusBuff& out) {
@@ -289,15 +345,7 @@ void CStatusInfo::InitStatusBuff(StatusBuff& out) {
     out.dwData2A = 0xFFFFFFFF;
 }
 
-uint8_t CStatusInfo::MapBinaryRemain(uint8_t remain) {
-    switch (remain) {
-        case 'n': return kRemainNotAvailable;
-        case 'r':
-        case 'w': return kRemainRefill;
-        case 'i': return kRemainCheck;
-        default: return remain <= 100 ? remain : 100;
-    }
-}
+uint8_t CStatusInfo::MapBinaryRemain(uint8_t remain) { return kBinaryRemain[remain]; }
 
 int CStatusInfo::ConvertStatusInfo(StatusBuff* out, const uint8_t* reply, size_t length) {
     if (out == nullptr) return 0;
@@ -322,7 +370,7 @@ int CStatusInfo::ConvertBinaryStatus(StatusBuff* out, const uint8_t* reply, size
         const size_t n = reply[pos + 1];
         const uint8_t* data = reply + pos + 2;
         const size_t available = length - pos - 2;  // bytes after the length byte
-        const FieldRule& rule = RuleFor(type);
+        const FieldRule& rule = kRuleByType[type];
         size_t next = pos + 2 + n;
         if (rule.kind != FieldKind::Ink && rule.kind != FieldKind::Paper && rule.kind != FieldKind::Data28 &&
             n > available) {
@@ -345,9 +393,9 @@ int CStatusInfo::ConvertBinaryStatus(StatusBuff* out, const uint8_t* reply, size
                 break;
             case FieldKind::ByteList: {
                 // A list longer than its place keeps its first bytes.
-                const size_t kept = std::min(n, rule.capacity);
-                std::memcpy(rule.bytes(b), data, kept);
-                if (rule.count != nullptr) *rule.count(b) = static_cast<uint8_t>(kept);
+                const size_t kept = std::min<size_t>(n, rule.capacity);
+                std::memcpy(At(b, rule.bytes), data, kept);
+                if (rule.count != kNoCount) *At(b, rule.count) = static_cast<uint8_t>(kept);
                 break;
             }
             case FieldKind::Integer: {
@@ -392,13 +440,7 @@ int CStatusInfo::ConvertAsciiStatus(StatusBuff* out, const uint8_t* reply, size_
     for (;;) {
         if (pos >= length) return 0;  // no end byte
         if (reply[pos] == kAsciiEnd || reply[pos] == kAsciiEndAlt) return statusSeen ? 1 : 0;
-        const AsciiTag* found = nullptr;
-        for (const AsciiTag& t : kAsciiTags) {
-            if (length - pos >= t.tag.size() && std::memcmp(reply + pos, t.tag.data(), t.tag.size()) == 0) {
-                found = &t;
-                break;
-            }
-        }
+        const AsciiTag* found = TagAt(reply, length, pos);
         if (found == nullptr) {
             ++pos;
             continue;
