@@ -72,7 +72,10 @@ for f in "$out"/native/fuzz/fuzz_*; do
   name=$(basename "$f")
   work=$(mktemp -d)
   seeds="$root/fuzz/corpus/${name#fuzz_}"
-  if "$f" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$work" ${seeds:+"$seeds"} \
+  # A target's own libFuzzer options, if any (one line in fuzz/<target>/options).
+  options=()
+  [ -f "$root/fuzz/${name#fuzz_}/options" ] && read -r -a options <"$root/fuzz/${name#fuzz_}/options"
+  if "$f" -max_total_time="$fuzz_seconds" -print_final_stats=1 "${options[@]}" "$work" ${seeds:+"$seeds"} \
        >"$out/native/$name.log" 2>&1; then
     passed=$((passed + 1))
     echo "$name: $(grep -m1 'stat::number_of_executed_units' "$out/native/$name.log" | awk '{print $2}') executions"

@@ -140,6 +140,23 @@ bool ReadData(std::u16string_view data, const SetupDataContext& context, SetupVa
     return true;
 }
 
+// One field with each doubled quote inside quotes turned into one quote.
+std::u16string CollapseDoubledQuotes(std::u16string_view raw) {
+    std::u16string field;
+    bool quoted = false;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const char16_t c = raw[i];
+        if (c == u'"' && quoted && i + 1 < raw.size() && raw[i + 1] == u'"') {
+            field += u'"';
+            ++i;
+            continue;
+        }
+        if (c == u'"') quoted = !quoted;
+        field += c;
+    }
+    return field;
+}
+
 void AddPath(std::u16string_view entry, SetupDataTables& out) {
     const std::vector<std::u16string> fields = SplitSetupFields(entry);
     if (fields.size() < 2) return;
@@ -188,27 +205,37 @@ bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
 }
 
 std::vector<std::u16string> SplitSetupFields(std::u16string_view value) {
+    // A field is copied once from its slice; only a field with a doubled quote is rebuilt.
     std::vector<std::u16string> fields;
-    std::u16string field;
+    fields.reserve(4);  // path name, value name, data and usually at most one condition
+    size_t start = 0;
     bool quoted = false;
+    bool doubled = false;
+    const auto finish = [&](size_t end) {
+        const std::u16string_view raw = value.substr(start, end - start);
+        if (!doubled) {
+            fields.emplace_back(Trim(raw));
+            return;
+        }
+        const std::u16string collapsed = CollapseDoubledQuotes(raw);
+        fields.emplace_back(Trim(collapsed));
+    };
     for (size_t i = 0; i < value.size(); ++i) {
         const char16_t c = value[i];
         if (c == u'"') {
             if (quoted && i + 1 < value.size() && value[i + 1] == u'"') {
-                field += u'"';  // a doubled quote inside quotes
+                doubled = true;
                 ++i;
                 continue;
             }
             quoted = !quoted;
-            field += c;
         } else if (c == u',' && !quoted) {
-            fields.emplace_back(Trim(field));
-            field.clear();
-        } else {
-            field += c;
+            finish(i);
+            start = i + 1;
+            doubled = false;
         }
     }
-    fields.emplace_back(Trim(field));
+    finish(value.size());
     return fields;
 }
 
