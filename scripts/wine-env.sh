@@ -12,7 +12,9 @@ zev_wine_start() {
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1 || true
     wineserver -w
   fi
-  wineserver -p
+  # A server already running for this prefix is kept (wineserver -p then fails); without one,
+  # the first wine command would start it anyway.
+  wineserver -p 2>/dev/null || true
 }
 zev_wine_stop() {
   WINEPREFIX="$(cd "$1" && pwd)/wineprefix" wineserver -k 2>/dev/null || true
