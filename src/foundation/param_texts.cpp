@@ -42,12 +42,25 @@ public:
         if (path.empty() || path.back() == u'\\') Refuse(part);
         return Quoted(part, path);
     }
+    // A whole line: its lead (the switch with its spaces), the value and a line break. The part a
+    // refusal names is the switch.
+    TextBuilder& QuotedLine(std::u16string_view lead, std::u16string_view value) {
+        return Raw(lead).Quoted(SwitchOf(lead), value).Raw(u"\n");
+    }
+    TextBuilder& LengthLine(std::u16string_view lead, std::u16string_view value) {
+        return Raw(lead).WithLength(SwitchOf(lead), value).Raw(u"\n");
+    }
     ParamText Done() {
         if (!m_refused.empty()) return ParamText{{}, std::move(m_refused)};
         return ParamText{std::move(m_text), {}};
     }
 
 private:
+    static std::u16string_view SwitchOf(std::u16string_view lead) {
+        const size_t first = lead.find_first_not_of(u' ');
+        const size_t last = lead.find_last_not_of(u' ');
+        return first == std::u16string_view::npos ? lead : lead.substr(first, last - first + 1);
+    }
     void Refuse(std::u16string_view part) {
         if (m_refused.empty()) m_refused = part;
     }
@@ -69,14 +82,14 @@ ParamText InkOrderText(std::u16string_view noticeType, std::u16string_view print
     }
     TextBuilder b;
     b.Raw(u" /A\n");
-    b.Raw(u" /T ").Quoted(u"/T", noticeType).Raw(u"\n");
-    b.Raw(u" /P ").Quoted(u"/P", printer).Raw(u"\n");
-    b.Raw(u" /D ").Quoted(u"/D", driver).Raw(u"\n");
-    b.Raw(u" /M ").Quoted(u"/M", model).Raw(u"\n");
-    b.Raw(u" /O ").Quoted(u"/O", port).Raw(u"\n");
-    b.Raw(u"/L ").Quoted(u"/L", levels).Raw(u"\n");
-    b.Raw(u"/N ").Quoted(u"/N", colours).Raw(u"\n");
-    b.Raw(u"/IC ").Quoted(u"/IC", codes).Raw(u"\n");
+    b.QuotedLine(u" /T ", noticeType);
+    b.QuotedLine(u" /P ", printer);
+    b.QuotedLine(u" /D ", driver);
+    b.QuotedLine(u" /M ", model);
+    b.QuotedLine(u" /O ", port);
+    b.QuotedLine(u"/L ", levels);
+    b.QuotedLine(u"/N ", colours);
+    b.QuotedLine(u"/IC ", codes);
     return b.Done();
 }
 
@@ -86,12 +99,12 @@ ParamText InkMonitorText(std::u16string_view printer, std::u16string_view driver
     AppendNumber(slotText, slot, 2, 10);
     TextBuilder b;
     b.Raw(u"/PPOP\n");
-    b.Raw(u" /p").Quoted(u"/p", printer).Raw(u"\n");
-    b.Raw(u" /d").Quoted(u"/d", driver).Raw(u"\n");
-    b.Raw(u" /o").Quoted(u"/o", port).Raw(u"\n");
-    b.Raw(u" /m").Quoted(u"/m", model).Raw(u"\n");
-    b.Raw(u" /PS ").Quoted(u"/PS", kind).Raw(u"\n");
-    b.Raw(u" /X ").Quoted(u"/X", slotText).Raw(u"\n");
+    b.QuotedLine(u" /p", printer);
+    b.QuotedLine(u" /d", driver);
+    b.QuotedLine(u" /o", port);
+    b.QuotedLine(u" /m", model);
+    b.QuotedLine(u" /PS ", kind);
+    b.QuotedLine(u" /X ", slotText);
     return b.Done();
 }
 
@@ -103,16 +116,16 @@ ParamText TrayEntryDialogText(std::u16string_view printer) {
 
 ParamText StartupEntryText(std::u16string_view printer, std::u16string_view port, std::u16string_view model) {
     TextBuilder b;
-    b.Raw(u"/P").WithLength(u"/P", printer).Raw(u"\n");
-    b.Raw(u"/O").WithLength(u"/O", port).Raw(u"\n");
+    b.LengthLine(u"/P", printer);
+    b.LengthLine(u"/O", port);
     b.Raw(u"/M ").Quoted(u"/M", model);
     return b.Done();
 }
 
 ParamText TrayStartText(std::u16string_view printer, std::u16string_view model, bool remove, bool install) {
     TextBuilder b;
-    b.Raw(u"/P").WithLength(u"/P", printer).Raw(u"\n");
-    b.Raw(u"/M").WithLength(u"/M", model).Raw(u"\n");
+    b.LengthLine(u"/P", printer);
+    b.LengthLine(u"/M", model);
     if (remove) b.Raw(u"/R\n");
     if (install) b.Raw(u"/I\n");
     return b.Done();
@@ -132,9 +145,9 @@ ParamText TrayFallbackCommandLine(std::u16string_view trayPath, std::u16string_v
 ParamText StatusProgramText(std::u16string_view printer, std::u16string_view port, std::u16string_view model,
                             bool preferences) {
     TextBuilder b;
-    b.Raw(u"/P").WithLength(u"/P", printer).Raw(u"\n");
-    b.Raw(u"/O").WithLength(u"/O", port).Raw(u"\n");
-    b.Raw(u"/M").WithLength(u"/M", model).Raw(u"\n");
+    b.LengthLine(u"/P", printer);
+    b.LengthLine(u"/O", port);
+    b.LengthLine(u"/M", model);
     if (preferences) b.Raw(u"/E");
     return b.Done();
 }
@@ -146,9 +159,9 @@ ParamText MenuProgramText(std::u16string_view firstLine, std::u16string_view pri
         return ParamText{{}, u"first line"};
     }
     b.Raw(firstLine).Raw(u"\n");
-    b.Raw(u"/P ").Quoted(u"/P", printer).Raw(u"\n");
-    b.Raw(u"/M ").Quoted(u"/M", model).Raw(u"\n");
-    b.Raw(u"/D ").Quoted(u"/D", driver).Raw(u"\n");
+    b.QuotedLine(u"/P ", printer);
+    b.QuotedLine(u"/M ", model);
+    b.QuotedLine(u"/D ", driver);
     b.Raw(u"/O ").Quoted(u"/O", port);
     return b.Done();
 }
