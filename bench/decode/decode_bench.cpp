@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "status/status_buff.h"
-#include "status/status_encoder.h"
 #include "status/status_info.h"
+#include "status_encoder.h"
 
 namespace {
 

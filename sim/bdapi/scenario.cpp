@@ -1,6 +1,6 @@
 #include "scenario.h"
 
-#include "status/status_encoder.h"
+#include "status_encoder.h"
 
 #include <array>
 

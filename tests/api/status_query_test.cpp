@@ -13,7 +13,7 @@
 #include "foundation/reg_key.h"
 #include "foundation/scoped_handle.h"
 #include "foundation/target_registry.h"
-#include "status/status_encoder.h"
+#include "status_encoder.h"
 #include "support/hex_text.h"
 #include "support/simulator_test_base.h"
 #include "support/test_files.h"

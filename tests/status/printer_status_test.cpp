@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "status/status_classifier.h"
-#include "status/status_encoder.h"
 #include "status/status_info.h"
+#include "status_encoder.h"
 
 namespace {
 

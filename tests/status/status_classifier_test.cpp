@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "status/status_encoder.h"
 #include "status/status_info.h"
+#include "status_encoder.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "foundation/text_util.h"
 #include "status/status_classifier.h"
 #include "status/ink_tables.h"
-#include "status/status_encoder.h"
 #include "status/status_text.h"
+#include "status_encoder.h"
 #include "support/sample_printers.h"
 
 namespace {

@@ -17,9 +17,9 @@
 
 #include "foundation/scoped_handle.h"
 #include "status/status_classifier.h"
-#include "status/status_encoder.h"
 #include "status/status_object.h"
 #include "status/status_tables.h"
+#include "status_encoder.h"
 #include "support/sample_printers.h"
 #include "support/test_files.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "json_writer.h"
-#include "status/status_encoder.h"
+#include "status_encoder.h"
 #include "support/sample_printers.h"
 #include "foundation/scoped_handle.h"
 #include "zevstat_runner.h"

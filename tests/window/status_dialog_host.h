@@ -15,7 +15,7 @@
 #include "foundation/scoped_handle.h"
 #include "progress/progress_data.h"
 #include "status/printer_status.h"
-#include "status/status_encoder.h"
+#include "status_encoder.h"
 #include "support/sample_printers.h"
 #include "support/window_test.h"
 #include "window/dialog_view.h"

@@ -3,8 +3,8 @@
 #include "comm/bdapi_binding.h"
 #include "foundation/scoped_handle.h"
 #include "status/status_buff.h"
-#include "status/status_encoder.h"
 #include "status/status_info.h"
+#include "status_encoder.h"
 
 #include <gtest/gtest.h>
 

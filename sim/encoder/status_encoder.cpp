@@ -1,4 +1,4 @@
-#include "status/status_encoder.h"
+#include "status_encoder.h"
 
 #include <algorithm>
 #include <cstring>

@@ -21,8 +21,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr wchar_t kPrinter[] = L"ZevCommTest PrintSide\\Printer";
-constexpr wchar_t kPort[] = L"ZevCommTestPrintSidePort_10.9.8.7";
+constexpr wchar_t kPrinter[] = L"ZevSimTest PrintSide\\Printer";
+constexpr wchar_t kPort[] = L"ZevSimTestPrintSidePort_10.9.8.7";
 
 std::wstring ProgramFolder() {
     wchar_t path[MAX_PATH] = {};
@@ -87,14 +87,14 @@ protected:
 };
 
 TEST_F(PrintSide, FillsTheMailboxAndHoldsTheMapUntilTold) {
-    const std::wstring stopName = L"ZevCommTestPrintSideStop_" + std::to_wstring(::GetCurrentProcessId());
+    const std::wstring stopName = L"ZevSimTestPrintSideStop_" + std::to_wstring(::GetCurrentProcessId());
     ScopedHandle stop(::CreateEventW(nullptr, TRUE, FALSE, stopName.c_str()));
     ASSERT_TRUE(stop.Valid());
-    ScopedHandle process = StartPrintSide(L"--printer \"ZevCommTest PrintSide\\Printer\" --status-hex 4042444300ff0d0a"
+    ScopedHandle process = StartPrintSide(L"--printer \"ZevSimTest PrintSide\\Printer\" --status-hex 4042444300ff0d0a"
                                           L" --channel 0x10000005 --comstatus 1 --until-event " + stopName);
     ASSERT_TRUE(process.Valid());
     const std::wstring map = MonitorMapFileName(kPrinter);
-    EXPECT_EQ(map, L"ZV_MONS_ZevCommTest PrintSide/Printer");
+    EXPECT_EQ(map, L"ZV_MONS_ZevSimTest PrintSide/Printer");
     ASSERT_TRUE(WaitForMap(map, process));
 
     EXPECT_EQ(GetComStatusResult(kPrinter, L""), 1);
@@ -139,14 +139,14 @@ TEST_F(PrintSide, RefusesBadRequestsWithoutWriting) {
         int exitCode;
     };
     const Case kCases[] = {
-        {L"--printer \"ZevCommTest PrintSide\\Printer\" --status-hex 40424", 1},
-        {L"--printer \"ZevCommTest PrintSide\\Printer\" --status-hex 40zz", 1},
-        {L"--printer \"ZevCommTest PrintSide\\Printer\" --comstatus one", 1},
-        {L"--printer \"ZevCommTest PrintSide\\Printer\" --comstatus", 1},
-        {L"--printer \"ZevCommTest PrintSide\\Printer\" --port ZevCommTestPrintSidePort_10.9.8.7 --comstatus 1", 1},
+        {L"--printer \"ZevSimTest PrintSide\\Printer\" --status-hex 40424", 1},
+        {L"--printer \"ZevSimTest PrintSide\\Printer\" --status-hex 40zz", 1},
+        {L"--printer \"ZevSimTest PrintSide\\Printer\" --comstatus one", 1},
+        {L"--printer \"ZevSimTest PrintSide\\Printer\" --comstatus", 1},
+        {L"--printer \"ZevSimTest PrintSide\\Printer\" --port ZevSimTestPrintSidePort_10.9.8.7 --comstatus 1", 1},
         {L"--comstatus 1", 1},
-        {L"--printer \"ZevCommTest PrintSide\\Printer\" --status-file C:\\zevcomm_no_such_dir\\reply.bin", 2},
-        {L"--printer \"ZevCommTest PrintSide Unregistered\" --comstatus 1", 3},
+        {L"--printer \"ZevSimTest PrintSide\\Printer\" --status-file C:\\zevcomm_no_such_dir\\reply.bin", 2},
+        {L"--printer \"ZevSimTest PrintSide Unregistered\" --comstatus 1", 3},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(::testing::Message() << std::string(c.args, c.args + std::wcslen(c.args)));
@@ -158,7 +158,7 @@ TEST_F(PrintSide, RefusesBadRequestsWithoutWriting) {
     EXPECT_FALSE(local.HasValue(kMailboxComStatus));
     EXPECT_FALSE(local.HasValue(kMailboxStatus));
     wchar_t target[kMaxText];
-    EXPECT_NE(FindTargetKey(L"ZevCommTest PrintSide Unregistered", false, target, kMaxText), 0);
+    EXPECT_NE(FindTargetKey(L"ZevSimTest PrintSide Unregistered", false, target, kMaxText), 0);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The reply encoder: its exact bytes, and replies that decode back into the fields they carry.
-#include "status/status_encoder.h"
+#include "status_encoder.h"
 #include "status/status_info.h"
 
 #include <gtest/gtest.h>
