@@ -29,6 +29,8 @@ constexpr wchar_t kMainteTankNumKey[] = L"MaintenanceTankNum";
 // Bytes of the extra data callers get (the reply keeps up to 20).
 constexpr size_t kExtraBytesOut = 10;
 constexpr uint8_t kByteMax = 0xFF;
+// CheckModelID's answer for another model or no answer; PrGetInkStatus passes it on as it is.
+constexpr int kModelCheckFailed = -1;
 
 const wchar_t* Wide(const char16_t* text) { return reinterpret_cast<const wchar_t*>(text); }
 
@@ -43,38 +45,52 @@ void PutText(WCHAR (&field)[N], const std::wstring& text) {
 // A count for its byte field.
 BYTE ClampByte(int value) { return static_cast<BYTE>(std::clamp(value, 0, static_cast<int>(kByteMax))); }
 
-int ProfileInt(const InkQueryIdentity& id, const wchar_t* section, const wchar_t* key) {
+int ProfileInt(const PrinterIdentity& id, const wchar_t* section, const wchar_t* key) {
     return static_cast<int>(::GetPrivateProfileIntW(section, key, 0, id.datFile));
 }
 
-// The level check of the queries that take one: kInkErrLevel with 1 written back.
-bool LevelSupported(DWORD level, DWORD* supportLevel) {
-    if (level == kOnlyLevel) return true;
-    if (supportLevel != nullptr) *supportLevel = kOnlyLevel;
+// The checks every query that takes a level makes first: kInkErrLevel with 1 written back for
+// another level, kInkErrNull without a printer name or size pointer, else 0.
+int CheckLevelAndPointers(DWORD level, DWORD* supportLevel, const wchar_t* printerName, const DWORD* dataSize) {
+    if (level != kOnlyLevel) {
+        if (supportLevel != nullptr) *supportLevel = kOnlyLevel;
+        return kInkErrLevel;
+    }
+    return printerName == nullptr || dataSize == nullptr ? kInkErrNull : 0;
+}
+
+// False, with the needed size written back, when the caller's size is below it.
+bool HasRoom(DWORD* dataSize, DWORD need) {
+    if (*dataSize >= need) return true;
+    *dataSize = need;
     return false;
 }
 
 // Size protocol of a query header: 0 when a header of the build's size is given; otherwise the
 // needed size is written back (-57), or -50 when the caller gave the size but no header.
 int CheckHeaderSize(const void* data, DWORD* dataSize, DWORD headerSize) {
-    if (*dataSize < headerSize) {
-        *dataSize = headerSize;
-        return kInkErrTooSmall;
-    }
+    if (!HasRoom(dataSize, headerSize)) return kInkErrTooSmall;
     return data == nullptr ? kInkErrNull : 0;
 }
 
-// The common start, the resource module and the system-wide mark of the two queries that talk to
-// the printer; the model check's failure is mapped by the caller.
+// The two queries that talk to the printer: their common start, resource module, system-wide
+// mark and model check.
 struct PrinterQuery {
     CInkQueryPrinter printer;
     CInkQueryMark mark;
 
-    int Open(const wchar_t* printerName) {
-        int result = printer.Start(printerName, true);
+    // 0 when the query may go on; otherwise its result. otherModel is what kModelCheckFailed
+    // gives.
+    int Open(const wchar_t* printerName, DWORD level, DWORD* supportLevel, const DWORD* dataSize, int otherModel) {
+        int result = CheckLevelAndPointers(level, supportLevel, printerName, dataSize);
+        if (result == 0) result = printer.Start(printerName, true);
         if (result == 0) result = printer.LoadResources();
-        if (result == 0 && !mark.Claim()) result = kInkErrBusy;
-        return result;
+        if (result != 0) return result;
+        if (!mark.Claim()) return kInkErrBusy;
+        const PrinterIdentity& id = printer.Identity();
+        const int model = CheckModelID(id.printerName, id.modelId);
+        if (model == kModelCheckFailed) return otherModel;
+        return model < 0 ? model : 0;
     }
 };
 
@@ -87,7 +103,7 @@ int CInkQueryPrinter::Start(const wchar_t* printerName, bool needProfile) {
     // A name longer than any printer name cannot name a printer of the spooler.
     if (!CopyFixed(m_identity.printerName, printerName)) return kInkErrNoDriver;
     if (InitializeDriverAddon(kAddonByPrinter, printerName) == kAddonFailed) return kInkErrNoDriverLibrary;
-    InkQueryIdentity& id = m_identity;
+    PrinterIdentity& id = m_identity;
     if (!GetDriverNameOfPrinter(id.printerName, id.driverName, kMaxText) || id.driverName[0] == L'\0') {
         return kInkErrNoDriver;
     }
@@ -117,14 +133,10 @@ int CInkQueryPrinter::LoadResources() {
 int QueryInkStatus(const wchar_t* printerName, DWORD level, DWORD* supportLevel, void* data, DWORD* dataSize,
                    const CsicCheckSettings& settings) {
     CTraceScope trace(L"PrGetInkStatus");
-    if (!LevelSupported(level, supportLevel)) return kInkErrLevel;
-    if (printerName == nullptr || dataSize == nullptr) return kInkErrNull;
     PrinterQuery query;
-    int result = query.Open(printerName);
+    int result = query.Open(printerName, level, supportLevel, dataSize, kModelCheckFailed);
     if (result != 0) return result;
-    const InkQueryIdentity& id = query.printer.Identity();
-    const int model = CheckModelID(id.printerName, id.modelId);
-    if (model < 0) return model;
+    const PrinterIdentity& id = query.printer.Identity();
 
     const int tanks = std::clamp(ProfileInt(id, id.modelId, kMainteTankNumKey), 0, static_cast<int>(kByteMax));
     const DWORD mainteNeed = static_cast<DWORD>(2 * tanks);
@@ -187,15 +199,10 @@ int QueryInkStatus(const wchar_t* printerName, DWORD level, DWORD* supportLevel,
 int QueryInkStatusEx(const wchar_t* printerName, DWORD level, DWORD* supportLevel, void* data, DWORD* dataSize,
                      const CsicCheckSettings& settings) {
     CTraceScope trace(L"PrGetInkStatusEx");
-    if (!LevelSupported(level, supportLevel)) return kInkErrLevel;
-    if (printerName == nullptr || dataSize == nullptr) return kInkErrNull;
     PrinterQuery query;
-    int result = query.Open(printerName);
+    int result = query.Open(printerName, level, supportLevel, dataSize, kInkErrOtherModel);
     if (result != 0) return result;
-    const InkQueryIdentity& id = query.printer.Identity();
-    const int model = CheckModelID(id.printerName, id.modelId);
-    if (model == -1) return kInkErrOtherModel;
-    if (model < 0) return model;
+    const PrinterIdentity& id = query.printer.Identity();
 
     result = CheckHeaderSize(data, dataSize, sizeof(ZEV_INK_STATUS_EX_HEADER));
     if (result != 0) return result;
@@ -236,13 +243,9 @@ int QueryInkStatusEx(const wchar_t* printerName, DWORD level, DWORD* supportLeve
 
 int QueryStaticInkInfo(const wchar_t* printerName, DWORD level, DWORD* supportLevel, void* data, DWORD* dataSize) {
     CTraceScope trace(L"PrGetStaticInkInfo");
-    if (!LevelSupported(level, supportLevel)) return kInkErrLevel;
-    if (printerName == nullptr || dataSize == nullptr) return kInkErrNull;
-    if (*dataSize < ZEV_STATIC_INK_SIZE) {
-        *dataSize = ZEV_STATIC_INK_SIZE;
-        return kInkErrTooSmall;
-    }
-    if (data == nullptr) return kInkErrNull;
+    int result = CheckLevelAndPointers(level, supportLevel, printerName, dataSize);
+    if (result == 0) result = CheckHeaderSize(data, dataSize, ZEV_STATIC_INK_SIZE);
+    if (result != 0) return result;
     if (printerName[0] == L'\0') return kInkErrEmptyName;
     CPrnInkInfo inkInfo(nullptr);
     ZEV_STATIC_INK inks[ZEV_INK_SLOTS] = {};
@@ -272,10 +275,7 @@ int QueryInkName(const wchar_t* printerName, DWORD colourBits, wchar_t* name, DW
     const std::wstring names = CPrnInkInfo(printer.Resources()).GetColourNames(colourBits);
     if (names.empty()) return kInkErrNoColourName;
     const DWORD need = static_cast<DWORD>(names.size() + 1);
-    if (*nameSize < need) {
-        *nameSize = need;
-        return kInkErrTooSmall;
-    }
+    if (!HasRoom(nameSize, need)) return kInkErrTooSmall;
     if (name == nullptr) return kInkErrNull;
     std::memcpy(name, names.c_str(), need * sizeof(wchar_t));
     return 0;
@@ -283,17 +283,14 @@ int QueryInkName(const wchar_t* printerName, DWORD colourBits, wchar_t* name, DW
 
 int QueryZevSpec(const wchar_t* printerName, DWORD level, DWORD* supportLevel, void* data, DWORD* dataSize) {
     CTraceScope trace(L"PrGetZevSpec");
-    if (!LevelSupported(level, supportLevel)) return kInkErrLevel;
-    if (printerName == nullptr || dataSize == nullptr) return kInkErrNull;
-    if (*dataSize < sizeof(ZEV_SPEC)) {
-        *dataSize = sizeof(ZEV_SPEC);
-        return kInkErrTooSmall;
-    }
+    int result = CheckLevelAndPointers(level, supportLevel, printerName, dataSize);
+    if (result != 0) return result;
+    if (!HasRoom(dataSize, sizeof(ZEV_SPEC))) return kInkErrTooSmall;
     CInkQueryPrinter printer;
-    const int result = printer.Start(printerName, true);
+    result = printer.Start(printerName, true);
     if (result != 0) return result;
     if (data == nullptr) return kInkErrNull;
-    const InkQueryIdentity& id = printer.Identity();
+    const PrinterIdentity& id = printer.Identity();
     ZEV_SPEC facts = {};
     facts.dwTimeOut = kSpecTimeOut;
     ::GetPrivateProfileStringW(id.modelId, L"OVWVER", L"", facts.Ovwver, static_cast<DWORD>(std::size(facts.Ovwver)),

@@ -8,7 +8,7 @@
 
 #include "cartridge/csic_settings.h"
 #include "foundation/driver_addon.h"
-#include "foundation/text_util.h"
+#include "foundation/printer_identity.h"
 #include "foundation/scoped_handle.h"
 
 namespace zev {
@@ -27,18 +27,9 @@ constexpr int kInkErrNoDriverLibrary = -69;
 constexpr int kInkErrNoResources = -71;
 constexpr int kInkErrBusy = -72;
 
-// The printer of one query as the query found it.
-struct InkQueryIdentity {
-    wchar_t printerName[kMaxText] = {};
-    wchar_t driverName[kMaxText] = {};
-    wchar_t driverKey[kMaxText] = {};
-    wchar_t modelId[kMaxText] = {};
-    wchar_t datFile[kMaxText] = {};         // the model's profile
-    wchar_t resourceModule[kMaxText] = {};  // status monitor resource module (full path)
-};
-
 // The printer of one query: the common start, and the resource module it loads. Both are given
-// up when the object goes.
+// up when the object goes. The identity is the query's own: printer, driver, driver key, model ID,
+// profile and resource module path are filled, the rest stays empty.
 class CInkQueryPrinter {
 public:
     // Binds the driver's configuration library and finds driver, model ID, profile (-56 when
@@ -47,12 +38,12 @@ public:
     // Loads the resource module as data: 0, or kInkErrNoResources.
     int LoadResources();
 
-    const InkQueryIdentity& Identity() const { return m_identity; }
+    const PrinterIdentity& Identity() const { return m_identity; }
     HMODULE Resources() const { return m_resources.Get(); }
 
 private:
     AddonBindingScope m_addon;
-    InkQueryIdentity m_identity;
+    PrinterIdentity m_identity;
     ScopedLibrary m_resources;
 };
 

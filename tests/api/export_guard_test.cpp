@@ -38,6 +38,10 @@ TEST(ExportGuard, EveryExportGivesItsFailureResultWhenItsBodyThrows) {
     int popup = 7, sound = 7, printing = 7, real = 7, simple = 7, network = 7, interval = 7;
     DWORD channel = 7;
     BYTE* reply = nullptr;
+    DWORD support = 0;
+    DWORD size = sizeof(ZEV_SPEC);
+    ZEV_SPEC facts{};
+    wchar_t name[8] = {};
     struct Case {
         const wchar_t* name;
         std::function<int()> call;
@@ -57,6 +61,13 @@ TEST(ExportGuard, EveryExportGivesItsFailureResultWhenItsBodyThrows) {
          ZEV_STATUS_REFUSED},
         {L"PrGetPrinterStatus", [&] { return PrGetPrinterStatus("P", &reply); }, ZEV_ERR_FAULT},
         {L"PrReleasePrinterStatus", [] { PrReleasePrinterStatus(nullptr); return 0; }, 0},
+        {L"PrGetInkStatus", [&] { return PrGetInkStatus(L"P", 1, &support, &facts, &size); }, ZEV_INK_ERR_NO_MEMORY},
+        {L"PrGetInkStatusEx", [&] { return PrGetInkStatusEx(L"P", 1, &support, &facts, &size); },
+         ZEV_INK_ERR_NO_MEMORY},
+        {L"PrGetStaticInkInfo", [&] { return PrGetStaticInkInfo(L"P", 1, &support, &facts, &size); },
+         ZEV_INK_ERR_NO_MEMORY},
+        {L"PrGetInkName", [&] { return PrGetInkName(L"P", 1, name, &size); }, ZEV_INK_ERR_NO_MEMORY},
+        {L"PrGetZevSpec", [&] { return PrGetZevSpec(L"P", 1, &support, &facts, &size); }, ZEV_INK_ERR_NO_MEMORY},
     };
     const ScopedThrowingBodies throwing;
     for (int kind = 0; kind < 3; ++kind) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "api/ink_query_mark_holder.h"
 #include "api/zevcore_host.h"
 #include "foundation/target_registry.h"
 #include "support/simulator_test_base.h"
@@ -17,7 +18,6 @@ namespace zev::test {
 namespace {
 
 constexpr wchar_t kSimulatorFile[] = L"ZVBDAPI3.DLL";
-constexpr wchar_t kInkQueryMark[] = L"ZEVPIC_MUTEX_BDAPI";
 
 // The installed setup data of the four-ink driver, with interval lines changed for one test and
 // the original put back afterwards. Reads of the setup data follow the file's changes.
@@ -178,9 +178,7 @@ TEST_F(TimersTest, MonitorTimerOfAPrinterWithoutMonitoring) {
         // The channel was closed, the library released and the mark given up.
         EXPECT_EQ(Calls("BDOpenChannel").size(), Calls("BDCloseChannel").size());
         EXPECT_EQ(nullptr, ::GetModuleHandleW(kSimulatorFile));
-        HANDLE mark = ::OpenMutexW(SYNCHRONIZE, FALSE, kInkQueryMark);
-        EXPECT_EQ(nullptr, mark);
-        if (mark != nullptr) ::CloseHandle(mark);
+        EXPECT_FALSE(InkQueryMarkExists());
         m_host.Unload();
         ::DeleteFileW(m_log.c_str());
     }
@@ -228,57 +226,10 @@ TEST_F(TimersTest, MonitorTimerFailures) {
         ASSERT_TRUE(m_host.LoadInstalled()) << m_host.Error();
         EXPECT_EQ(c.expected, m_host->PrGetZevMonitorTimer(printer, &network, &interval));
         EXPECT_EQ(nullptr, ::GetModuleHandleW(kSimulatorFile));
-        HANDLE mark = ::OpenMutexW(SYNCHRONIZE, FALSE, kInkQueryMark);
-        EXPECT_EQ(nullptr, mark);
-        if (mark != nullptr) ::CloseHandle(mark);
+        EXPECT_FALSE(InkQueryMarkExists());
         m_host.Unload();
     }
 }
-
-// zevprintside.exe holding the ink query mark, as another process's ink query does, until the
-// object goes.
-class MarkHolderProcess {
-public:
-    MarkHolderProcess() {
-        const std::wstring pid = std::to_wstring(::GetCurrentProcessId());
-        const std::wstring eventName = L"zevtimer_mark_release_" + pid;
-        m_release.reset(::CreateEventW(nullptr, TRUE, FALSE, eventName.c_str()));
-        std::wstring command = L"\"" + TestBinDir() + L"\\zevprintside.exe\" --hold-mutex " +
-                               std::wstring(kInkQueryMark) + L" --until-event " + eventName + L" --hold-ms 30000";
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION info{};
-        if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                              &info)) {
-            return;
-        }
-        ::CloseHandle(info.hThread);
-        m_process.reset(info.hProcess);
-        // Held once the mutex can be opened.
-        for (int i = 0; i < 200 && !m_held; ++i) {
-            HANDLE mark = ::OpenMutexW(SYNCHRONIZE, FALSE, kInkQueryMark);
-            if (mark != nullptr) {
-                ::CloseHandle(mark);
-                m_held = true;
-            } else {
-                ::Sleep(25);
-            }
-        }
-    }
-    ~MarkHolderProcess() {
-        if (m_release) ::SetEvent(m_release.get());
-        if (m_process) ::WaitForSingleObject(m_process.get(), 10000);
-    }
-    bool Held() const { return m_held; }
-
-private:
-    struct Closer {
-        void operator()(HANDLE h) const { ::CloseHandle(h); }
-    };
-    std::unique_ptr<void, Closer> m_release;
-    std::unique_ptr<void, Closer> m_process;
-    bool m_held = false;
-};
 
 TEST_F(TimersTest, MonitorTimerLeavesThePrinterAloneWhileAnInkQueryRuns) {
     WriteScenario("[printer zv]\nname = ORVIK ZV-4100\nport = LPT1:\ndevice_id = MDL:ZV4100;\n"
@@ -287,7 +238,7 @@ TEST_F(TimersTest, MonitorTimerLeavesThePrinterAloneWhileAnInkQueryRuns) {
     int network = -1;
     int interval = -1;
     {
-        MarkHolderProcess holder;
+        InkQueryMarkHolder holder;
         ASSERT_TRUE(holder.Held());
         EXPECT_EQ(ZEV_ERR_INK_QUERY_BUSY,
                   m_host->PrGetZevMonitorTimer(m_printer.printerName.c_str(), &network, &interval));
