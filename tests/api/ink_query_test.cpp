@@ -13,11 +13,11 @@
 #include "api/ink_query_mark_holder.h"
 #include "api/zevcore_host.h"
 #include "support/simulator_test_base.h"
+#include "support/test_driver.h"
 
 namespace zev::test {
 namespace {
 
-constexpr wchar_t kInkQueryMark[] = L"ZEVPIC_MUTEX_BDAPI";
 constexpr DWORD kHeaderSize = sizeof(ZEV_INK_STATUS_HEADER);
 constexpr DWORD kHeaderExSize = sizeof(ZEV_INK_STATUS_EX_HEADER);
 
@@ -44,13 +44,6 @@ std::string NineInkScenario(const std::string& channels = "channel = 0x10000005 
 }
 
 std::wstring Text(const WCHAR* field) { return std::wstring(field); }
-
-bool MarkExists() {
-    HANDLE mark = ::OpenMutexW(SYNCHRONIZE, FALSE, kInkQueryMark);
-    if (mark == nullptr) return false;
-    ::CloseHandle(mark);
-    return true;
-}
 
 class InkQueryTest : public SimulatorTestBase {
 protected:
@@ -83,6 +76,8 @@ TEST_F(InkQueryTest, CommonStartAndArgumentFailures) {
     ZEV_SPEC facts{};
     DWORD size = kHeaderSize;
     DWORD support = 0;
+    DWORD specSize = sizeof(ZEV_SPEC);
+    const std::wstring tooLong(300, L'Z');
     struct Case {
         const char* what;
         int result;
@@ -95,6 +90,10 @@ TEST_F(InkQueryTest, CommonStartAndArgumentFailures) {
         {"ink status ex, empty name", m_host->PrGetInkStatusEx(L"", 1, &support, &header, &size), ZEV_INK_ERR_EMPTY_NAME},
         {"unknown printer: no configuration library", m_host->PrGetInkStatus(L"ZV no such printer", 1, &support, &header, &size),
          ZEV_INK_ERR_NO_DRIVER_LIBRARY},
+        {"a name no spooler printer can have", m_host->PrGetInkStatus(tooLong.c_str(), 1, &support, &header, &size),
+         ZEV_INK_ERR_NO_DRIVER},
+        {"model facts, a name no spooler printer can have", m_host->PrGetZevSpec(tooLong.c_str(), 1, &support, &facts, &specSize),
+         ZEV_INK_ERR_NO_DRIVER},
         {"model facts, no size", m_host->PrGetZevSpec(nine, 1, &support, &facts, nullptr), ZEV_INK_ERR_NULL},
         {"ink name, empty name", m_host->PrGetInkName(L"", 1, nullptr, &size), ZEV_INK_ERR_EMPTY_NAME},
         {"static inks, no name", m_host->PrGetStaticInkInfo(nullptr, 1, &support, &facts, &size), ZEV_INK_ERR_NULL},
@@ -109,7 +108,89 @@ TEST_F(InkQueryTest, CommonStartAndArgumentFailures) {
         EXPECT_EQ(support, 1u);
         EXPECT_EQ(query(nine, 0, nullptr, &header, &size), ZEV_INK_ERR_LEVEL);
     }
-    EXPECT_FALSE(MarkExists()) << "the mark is given back on every path";
+    EXPECT_FALSE(InkQueryMarkExists()) << "the mark is given back on every path";
+}
+
+// Printers of drivers of this test whose configuration lacks what the common start needs: the
+// model ID, the profile, or a resource module that loads. Nothing is asked of a printer, and the
+// static ink information, which needs none of them, still answers.
+TEST_F(InkQueryTest, CommonStartFailuresOfIncompleteDrivers) {
+    const SampleInstall& installed = InstallSamplePrinters();
+    const auto setupData = [](const std::string& driver, const std::string& lines) {
+        return "[Install]\nREGPATH=DRV,\"HKEY_LOCAL_MACHINE\\Software\\ORVIK\\ZEVA\\Driver\\" + driver +
+               "\"\nREGENTER=DRV,\"InstallPath\",DRIVERDIR\n" + lines;
+    };
+    // The model's facts; the language section names the resource module.
+    const auto profile = [](const std::string& model, const std::string& resDll) {
+        return "[" + model + "]\nOVWVER=1.23\nDRVNAME=ZV test\nMaintenanceTankNum=2\n[Language]\nENU=9,1\n[ENU]\nResDll=" +
+               resDll + "\n";
+    };
+    struct Case {
+        const char* what;
+        std::wstring driver;
+        std::wstring stem;
+        std::string setupData;
+        std::vector<TestDriver::File> files;
+        int inkStatus;  // PrGetInkStatus and PrGetInkStatusEx
+        int inkName;
+        int zevSpec;
+    };
+    const Case cases[] = {
+        {"no model ID", L"ZV ink query no model ID", L"ZVIQNM",
+         setupData("ZV ink query no model ID", "REGENTER=DRV,\"Profile\",DRIVERDIR+\"\\ZVIQNM.PRF\"\n"),
+         {{L"ZVIQNM.PRF", profile("ZVIQNM", "ZVRESENU.DLL")}}, ZEV_INK_ERR_NO_MODEL_ID, ZEV_INK_ERR_NO_MODEL_ID,
+         ZEV_INK_ERR_NO_MODEL_ID},
+        // Without a profile there is no language section either: no resource module for the names.
+        {"no profile", L"ZV ink query no profile", L"ZVIQNP",
+         setupData("ZV ink query no profile", "REGENTER=DRV,\"ModelID\",\"ZVIQNP\"\n"), {}, ZEV_INK_ERR_NO_PROFILE,
+         ZEV_INK_ERR_NO_RESOURCES, ZEV_INK_ERR_NO_PROFILE},
+        {"resource module missing", L"ZV ink query no resources", L"ZVIQNR",
+         setupData("ZV ink query no resources",
+                   "REGENTER=DRV,\"ModelID\",\"ZVIQNR\"\nREGENTER=DRV,\"Profile\",DRIVERDIR+\"\\ZVIQNR.PRF\"\n"),
+         {{L"ZVIQNR.PRF", profile("ZVIQNR", "ZVIQNONE.DLL")}}, ZEV_INK_ERR_NO_RESOURCES, ZEV_INK_ERR_NO_RESOURCES, 0},
+        {"resource module not a module", L"ZV ink query bad resources", L"ZVIQBR",
+         setupData("ZV ink query bad resources",
+                   "REGENTER=DRV,\"ModelID\",\"ZVIQBR\"\nREGENTER=DRV,\"Profile\",DRIVERDIR+\"\\ZVIQBR.PRF\"\n"),
+         {{L"ZVIQBR.PRF", profile("ZVIQBR", "ZVIQBR.DLL")}, {L"ZVIQBR.DLL", "not a module"}}, ZEV_INK_ERR_NO_RESOURCES,
+         ZEV_INK_ERR_NO_RESOURCES, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDriver driver(installed.packageDir, c.driver, c.stem, c.setupData, c.files);
+        ASSERT_TRUE(driver.Installed());
+        const std::wstring printer = std::wstring(c.driver) + L" printer";
+        ASSERT_TRUE(driver.AddTestPrinter(printer, L"LPT3:"));
+
+        ZEV_IC_STATUS inks[ZEV_INK_SLOTS];
+        ZEV_INK_STATUS_HEADER header{};
+        header.dwIcStatusSize = sizeof(inks);
+        header.pIcStatus = inks;
+        header.dwMainteSize = 0;
+        DWORD size = kHeaderSize;
+        DWORD support = 0;
+        EXPECT_EQ(m_host->PrGetInkStatus(printer.c_str(), 1, &support, &header, &size), c.inkStatus);
+        ZEV_IC_STATUS_EX chips[ZEV_INK_SLOTS];
+        ZEV_INK_STATUS_EX_HEADER headerEx{};
+        headerEx.dwIcStatusExSize = sizeof(chips);
+        headerEx.pIcStatusEx = chips;
+        size = kHeaderExSize;
+        EXPECT_EQ(m_host->PrGetInkStatusEx(printer.c_str(), 1, &support, &headerEx, &size), c.inkStatus);
+        wchar_t name[64];
+        size = 64;
+        EXPECT_EQ(m_host->PrGetInkName(printer.c_str(), 0x3, name, &size), c.inkName);
+        ZEV_SPEC facts{};
+        size = sizeof(facts);
+        EXPECT_EQ(m_host->PrGetZevSpec(printer.c_str(), 1, &support, &facts, &size), c.zevSpec);
+        if (c.zevSpec == 0) {
+            EXPECT_EQ(Text(facts.Ovwver), L"1.23") << "the facts come from the driver's own profile";
+            EXPECT_EQ(facts.MainteTankNum, 2);
+        }
+        ZEV_STATIC_INK names[ZEV_INK_SLOTS];
+        size = sizeof(names);
+        EXPECT_EQ(m_host->PrGetStaticInkInfo(printer.c_str(), 1, &support, names, &size), 0);
+        EXPECT_FALSE(InkQueryMarkExists());
+    }
+    EXPECT_TRUE(Calls("BDGetDeviceID").empty()) << "no printer was asked";
 }
 
 TEST_F(InkQueryTest, InkStatusSizeProtocol) {
@@ -145,7 +226,7 @@ TEST_F(InkQueryTest, InkStatusSizeProtocol) {
     EXPECT_EQ(InkStatus(m_nine, &header, &size), ZEV_INK_ERR_TOO_SMALL);
     EXPECT_EQ(header.dwMainteSize, 6u);
     EXPECT_TRUE(Calls("BDGetStatus").empty()) << "nothing was asked of the printer's status";
-    EXPECT_FALSE(MarkExists());
+    EXPECT_FALSE(InkQueryMarkExists());
 }
 
 TEST_F(InkQueryTest, InkStatusRecordsOfTheNineInkPrinter) {
@@ -185,7 +266,7 @@ TEST_F(InkQueryTest, InkStatusRecordsOfTheNineInkPrinter) {
     for (int i = 0; i < 10; ++i) EXPECT_EQ(extra[i], 0xFF) << i;
     EXPECT_EQ(extra[10], 0x11) << "ten extra bytes, not more";
     EXPECT_EQ(Calls("BDGetStatus").size(), 2u);
-    EXPECT_FALSE(MarkExists());
+    EXPECT_FALSE(InkQueryMarkExists());
 
     // Room for two tanks only: two pairs that report nothing.
     uint8_t two[4] = {1, 2, 3, 4};
@@ -218,7 +299,7 @@ TEST_F(InkQueryTest, InkStatusExReadsTheChips) {
     EXPECT_EQ(inks[8].byMonth, 9);
     EXPECT_EQ(inks[3].wReserved2, 0);
     EXPECT_EQ(Calls("BDSend").size(), 9u);
-    EXPECT_FALSE(MarkExists());
+    EXPECT_FALSE(InkQueryMarkExists());
 
     // The printer answers as another model.
     WriteScenario(NineInkScenario("channel = 0x10000005 0x0007", "ZV4100"));

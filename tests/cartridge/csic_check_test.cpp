@@ -156,6 +156,41 @@ TEST_F(CsicCheckTest, StatusCheckEvaluatesTheLogoResult) {
     }
 }
 
+// A status check whose status thread is told to stop right after it started: the thread returns
+// after its start pause without fetching or reporting a status.
+class SilentThreadCheck : public CsicStatusCheck {
+public:
+    using CsicStatusCheck::CsicStatusCheck;
+
+protected:
+    int OnInitDialog(HWND target) override {
+        const int started = CsicStatusCheck::OnInitDialog(target);
+        if (started == 1) StopThreads(false);
+        return started;
+    }
+};
+
+TEST_F(CsicCheckTest, AStatusThreadThatEndsWithoutReportingGivesNoStatus) {
+    Use(kLocalPrinter, std::string(kNineInks) + "data24 = 0");
+    CsicCheckSettings settings = FastSettings();
+    settings.statusStartDelayMs = 500;  // the stop comes well before the fetch
+    settings.checkLimitMs = 20000;      // far beyond the time the check may take
+    const ScopedLibrary english(
+        ::LoadLibraryExW((m_driverDir + L"\\ZVRESENU.DLL").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    ASSERT_TRUE(english);
+    for (HMODULE module : {static_cast<HMODULE>(nullptr), english.Get()}) {
+        SCOPED_TRACE(module == nullptr ? "windowless" : "dialog");
+        const size_t polls = Calls("BDGetStatus").size();
+        SilentThreadCheck check(module, nullptr, settings, m_base);
+        const auto start = Clock::now();
+        EXPECT_EQ(check.CheckPrnStatus(Printer(), kCsicModeAll), kCsicNoStatus);
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(10)) << "ended by the thread's end, not by the limit";
+        EXPECT_EQ(Calls("BDGetStatus").size(), polls) << "the thread fetched nothing";
+        EXPECT_FALSE(check.IsEvaluated());
+        EXPECT_EQ(check.PrinterStatus(), nullptr);
+    }
+}
+
 TEST_F(CsicCheckTest, StatusCheckGettersAndRefusals) {
     // Each scenario is read when the simulator is loaded again, after the checks of the one before are gone.
     {
@@ -296,8 +331,8 @@ TEST_F(CsicCheckTest, ChipCheckThroughAPrintServerAsksARejectedSlotAgain) {
     ASSERT_EQ(sent.size(), 1u + 3u + 8u);
     for (size_t i = 1; i < sent.size(); ++i) {
         EXPECT_EQ(sent[i].rfind("30 ", 0), 0u) << sent[i];
-        const std::string slotCode = "0" + std::to_string(i <= 3 ? 1 : i - 2);
-        EXPECT_NE(sent[i].find("69 69 02 00 01 " + slotCode + " 05 00"), std::string::npos) << sent[i];
+        const std::string request = "69 69 02 00 01 0" + std::to_string(i <= 3 ? 1 : i - 2) + " 05 00";
+        EXPECT_NE(sent[i].find(request), std::string::npos) << sent[i];
     }
 }
 

@@ -5,19 +5,19 @@
 #include <winspool.h>
 
 #include <cwchar>
-#include <fstream>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "foundation/text_util.h"
 #include "support/sample_printers.h"
+#include "support/test_driver.h"
 #include "support/test_files.h"
 
 namespace zev {
 namespace {
 
 using zev::test::FileExists;
+using zev::test::TestDriver;
 
 // A file of this test in a shared folder, removed again only when the test made it.
 class OwnedFile {
@@ -37,68 +37,6 @@ public:
 private:
     std::wstring m_path;
     bool m_made = false;
-};
-
-// A printer driver of this test, installed into the spooler with the sample package's driver
-// files and setup data of its own; removed again with its own files.
-class TestDriver {
-public:
-    TestDriver(const std::wstring& packageDir, std::wstring name, const std::wstring& stem, const std::string& setupData)
-        : m_name(std::move(name)) {
-        wchar_t dir[MAX_PATH];
-        DWORD needed = 0;
-        if (!::GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(dir), sizeof(dir), &needed))
-            return;
-        m_dir = dir;
-        for (const wchar_t* file : {L"ZVDRV.DLL", L"ZVUI.DLL"}) {
-            const std::wstring target = m_dir + L"\\" + file;
-            if (FileExists(target)) continue;
-            if (!::CopyFileW((packageDir + L"\\" + file).c_str(), target.c_str(), TRUE)) return;
-            m_copies.push_back(target);
-        }
-        m_files = {stem + L".INI", stem + L".DAT", stem + L".PRF"};
-        Write(m_files[0], "[User Mode Printer Driver Information]\nSADatI=" + Narrow(m_files[1]) + "\n");
-        Write(m_files[1], setupData);
-        Write(m_files[2], "[ZVFT]\nPrnDll=zevcore.dll\n");
-
-        ::DeletePrinterDriverW(nullptr, nullptr, m_name.data());  // left by an earlier run
-        const std::wstring driverPath = m_dir + L"\\ZVDRV.DLL";
-        const std::wstring dataPath = m_dir + L"\\" + m_files[0];
-        const std::wstring configPath = m_dir + L"\\ZVUI.DLL";
-        std::wstring dependent = m_files[1] + L'\0' + m_files[2] + L'\0' + L'\0';
-        DRIVER_INFO_3W info = {};
-        info.cVersion = 3;
-        info.pName = m_name.data();
-        info.pDriverPath = const_cast<wchar_t*>(driverPath.c_str());
-        info.pDataFile = const_cast<wchar_t*>(dataPath.c_str());
-        info.pConfigFile = const_cast<wchar_t*>(configPath.c_str());
-        info.pDependentFiles = dependent.data();
-        m_installed = ::AddPrinterDriverW(nullptr, 3, reinterpret_cast<BYTE*>(&info)) != FALSE;
-    }
-    ~TestDriver() {
-        if (m_installed) ::DeletePrinterDriverW(nullptr, nullptr, m_name.data());
-        // The spooler keeps its copies in its version folder.
-        for (const std::wstring& file : m_files) {
-            ::DeleteFileW((m_dir + L"\\" + file).c_str());
-            ::DeleteFileW((m_dir + L"\\3\\" + file).c_str());
-        }
-        for (const std::wstring& copy : m_copies) ::DeleteFileW(copy.c_str());
-    }
-    bool Installed() const { return m_installed; }
-    const wchar_t* Name() const { return m_name.c_str(); }
-
-private:
-    static std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
-    void Write(const std::wstring& file, const std::string& text) {
-        std::ofstream out{std::filesystem::path(m_dir + L"\\" + file), std::ios::binary};
-        out << text;
-    }
-
-    std::wstring m_name;
-    std::wstring m_dir;
-    std::vector<std::wstring> m_files;
-    std::vector<std::wstring> m_copies;  // driver files this test put into the spooler's folder
-    bool m_installed = false;
 };
 
 // The driver key of the sample drivers, read through their real setup data in the spooler.
@@ -268,14 +206,17 @@ TEST_F(DriverKeyTest, NoPathIsBuiltWithoutAFullInstallFolder) {
     ZEV_REQUIRE_SAMPLE_PRINTERS(sample);
     const std::string header = "[Install]\nREGPATH=DRV,\"HKEY_LOCAL_MACHINE\\Software\\ORVIK\\ZEVA\\Driver\\";
     const std::string profile = "REGENTER=DRV,\"Profile\",DRIVERDIR+\"\\ZVFTREG1.PRF\"\n";
+    // The profile names the core library of the model "ZVFT".
+    const std::string profileText = "[ZVFT]\nPrnDll=zevcore.dll\n";
     TestDriver noFolder(sample.packageDir, L"ZV foundation no install path", L"ZVFTREG1",
-                        header + "ZV foundation no install path\"\n" + profile);
+                        header + "ZV foundation no install path\"\n" + profile, {{L"ZVFTREG1.PRF", profileText}});
     ASSERT_TRUE(noFolder.Installed());
     // Relative to the current folder, where such a folder does exist.
     const std::string relativeProfile = "REGENTER=DRV,\"Profile\",DRIVERDIR+\"\\ZVFTREG2.PRF\"\n";
     TestDriver relative(sample.packageDir, L"ZV foundation relative install path", L"ZVFTREG2",
                         header + "ZV foundation relative install path\"\n" + relativeProfile +
-                            "REGENTER=DRV,\"InstallPath\",\"zv_foundation_rel\"\n");
+                            "REGENTER=DRV,\"InstallPath\",\"zv_foundation_rel\"\n",
+                        {{L"ZVFTREG2.PRF", profileText}});
     ASSERT_TRUE(relative.Installed());
     ::CreateDirectoryW(L"zv_foundation_rel", nullptr);
 
