@@ -120,10 +120,11 @@ TEST_F(InkQueryTest, CommonStartFailuresOfIncompleteDrivers) {
         return "[Install]\nREGPATH=DRV,\"HKEY_LOCAL_MACHINE\\Software\\ORVIK\\ZEVA\\Driver\\" + driver +
                "\"\nREGENTER=DRV,\"InstallPath\",DRIVERDIR\n" + lines;
     };
-    // The model's facts; the language section names the resource module.
+    // The model's facts, with counts too large for their bytes; the language section names the
+    // resource module.
     const auto profile = [](const std::string& model, const std::string& resDll) {
-        return "[" + model + "]\nOVWVER=1.23\nDRVNAME=ZV test\nMaintenanceTankNum=2\n[Language]\nENU=9,1\n[ENU]\nResDll=" +
-               resDll + "\n";
+        return "[" + model + "]\nOVWVER=1.23\nDRVNAME=ZV test\nMaintenanceTankNum=700\n[CSIC]\nIInum=300\n"
+               "[Language]\nENU=9,1\n[ENU]\nResDll=" + resDll + "\n";
     };
     struct Case {
         const char* what;
@@ -183,7 +184,9 @@ TEST_F(InkQueryTest, CommonStartFailuresOfIncompleteDrivers) {
         EXPECT_EQ(m_host->PrGetZevSpec(printer.c_str(), 1, &support, &facts, &size), c.zevSpec);
         if (c.zevSpec == 0) {
             EXPECT_EQ(Text(facts.Ovwver), L"1.23") << "the facts come from the driver's own profile";
-            EXPECT_EQ(facts.MainteTankNum, 2);
+            EXPECT_EQ(facts.bCsic, 1);
+            EXPECT_EQ(facts.IInum, 255) << "clamped for its byte";
+            EXPECT_EQ(facts.MainteTankNum, 255);
         }
         ZEV_STATIC_INK names[ZEV_INK_SLOTS];
         size = sizeof(names);
@@ -268,11 +271,24 @@ TEST_F(InkQueryTest, InkStatusRecordsOfTheNineInkPrinter) {
     EXPECT_EQ(Calls("BDGetStatus").size(), 2u);
     EXPECT_FALSE(InkQueryMarkExists());
 
-    // Room for two tanks only: two pairs that report nothing.
+    // Room for two tanks only: the model has three.
     uint8_t two[4] = {1, 2, 3, 4};
     header.dwMainteSize = sizeof(two);
     header.pMainte = two;
-    ASSERT_EQ(InkStatus(m_nine, &header, &size), ZEV_INK_ERR_TOO_SMALL) << "the model has three tanks";
+    EXPECT_EQ(InkStatus(m_nine, &header, &size), ZEV_INK_ERR_TOO_SMALL);
+    EXPECT_EQ(header.dwMainteSize, 6u);
+    EXPECT_EQ(two[0], 1) << "nothing written";
+
+    // Room for four pairs: the status reports exactly three tanks or none, so all four report
+    // nothing (level 0xFF, state 0); a fifth pair's bytes stay.
+    uint8_t four[10];
+    std::memset(four, 0x22, sizeof(four));
+    header.dwMainteSize = 8;
+    header.pMainte = four;
+    ASSERT_EQ(InkStatus(m_nine, &header, &size), 0);
+    EXPECT_EQ(header.dwMainteSize, 8u);
+    const uint8_t none[10] = {0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0x22, 0x22};
+    EXPECT_EQ(std::memcmp(four, none, sizeof(four)), 0);
 }
 
 TEST_F(InkQueryTest, InkStatusExReadsTheChips) {
