@@ -339,6 +339,19 @@ TEST_F(InkQueryTest, AnInkQueryOfAnotherProcessHoldsTheMark) {
     EXPECT_EQ(InkStatus(m_nine, nullptr, &size), ZEV_INK_ERR_NULL) << "the mark can be had again";
 }
 
+TEST_F(InkQueryTest, AFaultInsideTheLibraryIsReportedAndTheMarkGivenBack) {
+    WriteScenario(NineInkScenario() + "\n[inject]\ncall = BDGetDeviceID\nfault = access_violation\n");
+    ZEV_INK_STATUS_HEADER header{};
+    DWORD size = kHeaderSize;
+    EXPECT_EQ(InkStatus(m_nine, &header, &size), ZEV_ERR_FAULT);
+    EXPECT_FALSE(InkQueryMarkExists());
+    DWORD support = 0;
+    size = kHeaderExSize;
+    EXPECT_EQ(m_host->PrGetInkStatusEx(m_nine.c_str(), 1, &support, &header, &size), ZEV_ERR_FAULT);
+    EXPECT_FALSE(InkQueryMarkExists());
+    EXPECT_TRUE(Calls("BDGetStatus").empty());
+}
+
 TEST_F(InkQueryTest, EachQueryAsksItsOwnPrinter) {
     // The four-ink printer answers on the command channel; the nine-ink one only on a status
     // channel of its own and with its own model: a query about the second after the first must
