@@ -3,10 +3,10 @@
 
 #include "api/core_state.h"
 #include "api/export_guard.h"
+#include "api/ink_query.h"
 #include "api/ink_query_mark.h"
 #include "api/model_check.h"
 #include "comm/bdapi_channel.h"
-#include "foundation/driver_addon.h"
 #include "foundation/driver_files.h"
 #include "foundation/driver_key.h"
 #include "foundation/monitor_interval.h"
@@ -85,25 +85,17 @@ extern "C" int ZEVAPI PrGetZevMonitorTimer(LPCWSTR printerName, int* network, in
         using namespace zev;
         CoreState& core = Core();
         CTraceScope trace(L"PrGetZevMonitorTimer");
-        if (printerName == nullptr || network == nullptr || interval == nullptr) return ZEV_ERR_BAD_POINTER;
-        if (printerName[0] == L'\0') return ZEV_ERR_NO_PRINTER_NAME;
-        AddonBindingScope addonScope;
-        if (InitializeDriverAddon(kAddonByPrinter, printerName) == kAddonFailed) return ZEV_ERR_NO_DRIVER_LIBRARY;
-
-        wchar_t driverName[kMaxText] = {};
-        if (!GetDriverNameOfPrinter(printerName, driverName, kMaxText) || driverName[0] == L'\0') {
-            return ZEV_ERR_NO_DRIVER;
-        }
-        const std::wstring driverKey = std::wstring(kDriverKeyPrefix) + driverName;
-        const std::wstring modelId = GetPrivateRegString(driverKey.c_str(), L"ModelID", printerName, driverName);
-        if (modelId.empty()) return ZEV_ERR_NO_MODEL_ID;
-        core.baseInfo.SetNames(printerName, driverName, modelId.c_str());
-        CBdApiBase::Process().SetPrinterIdentity(driverName, modelId.c_str(), printerName);
+        if (network == nullptr || interval == nullptr) return ZEV_ERR_BAD_POINTER;
+        // The same start as the ink queries: driver library, driver and model ID of this printer.
+        CInkQueryPrinter printer;
+        if (const int started = printer.Start(printerName, false); started != 0) return started;
+        const PrinterIdentity& id = printer.Identity();
+        core.baseInfo.SetNames(id.printerName, id.driverName, id.modelId);
 
         CInkQueryMark mark;
         if (!mark.Claim()) return ZEV_ERR_INK_QUERY_BUSY;
 
-        const int model = CheckModelID(printerName, modelId.c_str());
+        const int model = CheckModelID(printerName, id.modelId);
         if (model < 0) return model;
 
         WORD mode = 0;
@@ -122,7 +114,7 @@ extern "C" int ZEVAPI PrGetZevMonitorTimer(LPCWSTR printerName, int* network, in
         }
 
         const auto readInterval = [&](const wchar_t* valueName, int fallback) {
-            const std::wstring text = GetPrivateRegString(driverKey.c_str(), valueName, printerName, driverName);
+            const std::wstring text = GetPrivateRegString(id.driverKey, valueName, id.printerName, id.driverName);
             const int value = text.empty() ? fallback : ParseMonitorInterval(text);
             return value > 0 ? value : fallback;
         };
