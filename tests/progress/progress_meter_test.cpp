@@ -152,6 +152,17 @@ std::vector<DWORD> WritesOf(const std::string& log, DWORD item) {
 
 bool Contains(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
 
+// Polls until done() holds (true) or the time is up (false), leaving this thread's messages,
+// sent ones included, unanswered.
+bool WaitWithoutPumping(const std::function<bool()>& done, DWORD timeoutMs = 15000) {
+    const DWORD start = ::GetTickCount();
+    while (!done()) {
+        if (::GetTickCount() - start > timeoutMs) return false;
+        ::Sleep(5);
+    }
+    return true;
+}
+
 // Positions of the texts in the log strictly increase.
 bool InOrder(const std::string& log, const std::vector<std::string>& texts) {
     size_t at = 0;
@@ -563,7 +574,10 @@ TEST_F(ProgressMeterTest, DestroyAnswersTheJobStartNoticeItWaitsBehind) {
     CProgressMeter meter;
     Prepare(meter, spooler);
     ASSERT_EQ(meter.AddPMJob(41, 3), 1);
-    ::Sleep(300);
+    // Once the worker has read the pending flags (item 203) it sends the notice whatever the stop
+    // flag says. The test thread waits for that read without touching its message queue, so the
+    // notice can only be answered inside Destroy.
+    ASSERT_TRUE(WaitWithoutPumping([&] { return Contains(script.Log(), " item=203 "); })) << script.Log();
     EXPECT_EQ(meter.Destroy(), 1);
     EXPECT_EQ(m_sink.Count(WM_PROGRESSIF_JOBINIT), 1u);
     EXPECT_TRUE(m_sink.jobInitWasSent);
