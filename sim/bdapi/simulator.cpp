@@ -499,6 +499,7 @@ Outcome Simulator::Receive(BdHandle channel, BYTE* buffer, DWORD* size, DWORD ti
         if (m_scenario.receiveWaitLimitMs) wait = std::min<DWORD>(wait, *m_scenario.receiveWaitLimitMs);
         const auto deadline = Clock::now() + std::chrono::milliseconds(wait);
         const uint64_t generation = it->second.cancelGeneration;
+        bool waitLogged = false;
         for (;;) {
             it = m_channels.find(channel);
             if (it == m_channels.end() || it->second.cancelGeneration != generation) return {kBdErrCancelled, ""};
@@ -507,6 +508,12 @@ Outcome Simulator::Receive(BdHandle channel, BYTE* buffer, DWORD* size, DWORD ti
             if (!replies.empty() && replies.front().readyAt <= now) break;
             if (now >= deadline) return {kBdErrTimeout, ""};
             const auto wake = replies.empty() ? deadline : std::min(deadline, replies.front().readyAt);
+            // Written under the lock the wait gives up: a cancel or close seen after this line
+            // finds the receive waiting.
+            if (!waitLogged) {
+                m_log.Write("wait: BDReceive on handle " + Number(channel) + " waits for a reply");
+                waitLogged = true;
+            }
             m_replyArrived.wait_until(lock, wake);
         }
         std::deque<QueuedReply>& replies = it->second.replies;

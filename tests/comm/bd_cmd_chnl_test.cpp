@@ -337,11 +337,9 @@ TEST_F(BdCmdChnlTest, WorkerStopsPromptlyAndDropsWhatIsQueued) {
     ASSERT_TRUE(channel->SendInkReset());
     ASSERT_TRUE(channel->SendPaperEject());
     ASSERT_TRUE(channel->SendPaperDischarge());
-    // Wait until the first command is sent and its reply is awaited.
-    const auto end = Clock::now() + std::chrono::seconds(10);
-    while (SentData().empty() && Clock::now() < end) ::Sleep(10);
+    // Wait until the first command is sent and the receive of its reply waits.
+    ASSERT_TRUE(WaitForLog("wait: BDReceive")) << zev::test::ReadAll(m_log);
     ASSERT_EQ(SentData().size(), 1u);
-    ::Sleep(100);
 
     const auto start = Clock::now();
     channel->EndBlockingThread(1);
@@ -355,8 +353,13 @@ TEST_F(BdCmdChnlTest, WorkerStopsPromptlyAndDropsWhatIsQueued) {
     EXPECT_EQ(SentData().size(), 1u);
 
     // Restarted, then destroyed while idle in a long period: the destructor does not wait it out.
+    // The worker opens the closed channel again and then, with nothing queued, waits its period.
+    channel->CloseChannel();
+    const size_t opens = Calls("BDOpenChannel").size();
     ASSERT_EQ(channel->StartBlockingThread(nullptr, 60000, &NoticeSink::Proc, reinterpret_cast<UINT_PTR>(&sink)), 1);
-    ::Sleep(100);
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    while (Calls("BDOpenChannel").size() == opens && Clock::now() < end) ::Sleep(5);
+    ASSERT_EQ(Calls("BDOpenChannel").size(), opens + 1);
     const auto destroyStart = Clock::now();
     channel.reset();
     const auto destroyTook =

@@ -171,6 +171,16 @@ protected:
         return false;
     }
 
+    // Waits until a log line holds part, for at most 15 s; true when one did.
+    bool WaitForLog(const std::string& part) const {
+        const auto end = Clock::now() + std::chrono::seconds(15);
+        while (!LogHas(part)) {
+            if (Clock::now() >= end) return false;
+            ::Sleep(5);
+        }
+        return true;
+    }
+
     BdHandle Open(const char* printer, DWORD channel, int kind = zev::kBdKindPrinter) {
         return bd.pBDOpenChannel(kind, printer, channel);
     }
@@ -461,10 +471,19 @@ hex = BB
     const BdHandle looping = Open("Looping", 4);
     const BdHandle silent = Open("Silent", 4);
 
+    // The timed step answers every poll until its second has passed, then the next step answers.
+    const auto start = Clock::now();
     EXPECT_EQ(GetStatus(office).reply, Bytes{0x01});
-    EXPECT_EQ(GetStatus(office).reply, Bytes{0x01});  // polls do not end a timed step
-    ::Sleep(1300);
-    EXPECT_EQ(GetStatus(office).reply, Bytes{0x02});
+    size_t polls = 1;
+    Bytes reply;
+    for (; Clock::now() - start < std::chrono::seconds(15); ++polls) {
+        reply = GetStatus(office).reply;
+        if (reply != Bytes{0x01}) break;
+        ::Sleep(20);
+    }
+    EXPECT_EQ(reply, Bytes{0x02});
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(1000));
+    EXPECT_GE(polls, 3u) << "polls do not end a timed step";
 
     const Bytes cycle[] = {{0xAA}, {0xBB}, {0xBB}, {0xAA}, {0xBB}, {0xBB}, {0xAA}};
     for (const Bytes& want : cycle) EXPECT_EQ(GetStatus(looping).reply, want);
@@ -616,15 +635,13 @@ TEST_F(BdSimTest, ReceiveCancelAndCloseEndAWaitingReceive) {
             DWORD size = 0;
             result = bd.pBDReceive(channel, nullptr, &size, 60000);
         });
+        // The receive's call line comes only when it ends; its wait line says it waits now.
+        const bool waiting = WaitForLog("wait: BDReceive on handle " + std::to_string(channel) + " waits");
+        EXPECT_TRUE(waiting);
         if (close) {
-            ::Sleep(500);  // the receive is waiting by then; its log line comes only when it ends
             EXPECT_EQ(bd.pBDCloseChannel(channel), zev::kBdOk);
         } else {
-            // A cancel ends the receive that waits at that moment; repeat until it has come.
-            for (int i = 0; i < 250 && result.load() == 1; ++i) {
-                EXPECT_EQ(bd.pBDReceiveCancel(channel), zev::kBdOk);
-                ::Sleep(20);
-            }
+            EXPECT_EQ(bd.pBDReceiveCancel(channel), zev::kBdOk);
         }
         waiter.join();
         EXPECT_EQ(result.load(), zev::kBdErrCancelled);
@@ -708,7 +725,8 @@ hang = 1500
         took = Clock::now() - start;
         done = true;
     });
-    for (int i = 0; i < 100 && !LogHas("inject: BDGetDeviceID hangs 1500 ms"); ++i) ::Sleep(20);
+    const bool hanging = WaitForLog("inject: BDGetDeviceID hangs 1500 ms");
+    EXPECT_TRUE(hanging);
     // Other calls go on while one hangs.
     EXPECT_EQ(GetStatus(status).reply, Bytes{0x01});
     EXPECT_FALSE(done.load());

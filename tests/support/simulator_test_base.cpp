@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <sstream>
 
 #include "support/test_files.h"
@@ -51,6 +52,15 @@ std::vector<std::string> SimulatorTestBase::Calls(const std::string& exportName)
         if (text.rfind(exportName + "(", 0) == 0) calls.push_back(text);
     }
     return calls;
+}
+
+bool SimulatorTestBase::WaitForLog(const std::string& part) const {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (ReadAll(m_log).find(part) == std::string::npos) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        ::Sleep(5);
+    }
+    return true;
 }
 
 }  // namespace zev::test

@@ -25,6 +25,8 @@ protected:
 
     // Call texts of the log for one export ("BDSend(handle=1, data=...) = 5 ...").
     std::vector<std::string> Calls(const std::string& exportName) const;
+    // Waits until the log holds part, for at most 20 s; true when it did.
+    bool WaitForLog(const std::string& part) const;
 
     SamplePrinter m_printer;
     std::wstring m_driverDir;
