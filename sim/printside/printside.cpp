@@ -12,6 +12,7 @@
 // (whichever comes first; without --hold-ms only the event ends it). --hold-mutex creates and owns
 // the named mutex for the same time (a mark such as the ink query's); with it, --printer and
 // --port may both be left out, and then no map file is made.
+// Before it waits it appends "holding" and what it holds to the log named by ZEV_PRINTSIDE_LOG.
 // Exit codes: 0 done, 1 usage, 2 status data unreadable, 3 no registration, 4 value not written,
 // 5 map file or event not created.
 #include <windows.h>
@@ -31,6 +32,8 @@
 #include "foundation/reg_key.h"
 #include "foundation/scoped_handle.h"
 #include "foundation/text_util.h"
+
+#include "sim_log.h"
 
 namespace {
 
@@ -163,12 +166,18 @@ int HoldMapFile(const Options& opt) {
         if (!stop.Valid()) return 5;
     }
     ScopedHandle map;
+    std::wstring held = opt.holdMutex;
     if (!opt.printer.empty() || !opt.port.empty()) {
         const std::wstring name = MonitorMapFileName(opt.printer.empty() ? opt.port : opt.printer);
         map.Reset(::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, name.c_str()));
         if (!map.Valid()) return 5;
+        held = name;
     }
     const DWORD limit = opt.holdMs ? *opt.holdMs : INFINITE;
+    // Tests wait for this line to know that the hold has begun.
+    zev::sim::AppendLogLine(L"ZEV_PRINTSIDE_LOG",
+                            L"holding " + held + L" until " +
+                                (stop.Valid() ? L"event " + opt.untilEvent : std::to_wstring(limit) + L" ms"));
     if (stop.Valid()) {
         ::WaitForSingleObject(stop.Get(), limit);
     } else {

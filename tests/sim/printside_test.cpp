@@ -90,8 +90,12 @@ TEST_F(PrintSide, FillsTheMailboxAndHoldsTheMapUntilTold) {
     const std::wstring stopName = L"ZevSimTestPrintSideStop_" + std::to_wstring(::GetCurrentProcessId());
     ScopedHandle stop(::CreateEventW(nullptr, TRUE, FALSE, stopName.c_str()));
     ASSERT_TRUE(stop.Valid());
+    const std::wstring log = test::TempPath(L"zevsim_printside.log");
+    ::DeleteFileW(log.c_str());
+    ::SetEnvironmentVariableW(L"ZEV_PRINTSIDE_LOG", log.c_str());
     ScopedHandle process = StartPrintSide(L"--printer \"ZevSimTest PrintSide\\Printer\" --status-hex 4042444300ff0d0a"
                                           L" --channel 0x10000005 --comstatus 1 --until-event " + stopName);
+    ::SetEnvironmentVariableW(L"ZEV_PRINTSIDE_LOG", nullptr);
     ASSERT_TRUE(process.Valid());
     const std::wstring map = MonitorMapFileName(kPrinter);
     EXPECT_EQ(map, L"ZV_MONS_ZevSimTest PrintSide/Printer");
@@ -104,12 +108,18 @@ TEST_F(PrintSide, FillsTheMailboxAndHoldsTheMapUntilTold) {
     EXPECT_EQ(status, (std::vector<uint8_t>{0x40, 0x42, 0x44, 0x43, 0x00, 0xff, 0x0d, 0x0a}));
     EXPECT_EQ(channel, 0x10000005u);
 
-    // Still held a while later; gone once the process has been told to stop.
-    std::this_thread::sleep_for(200ms);
+    // Once it says it holds the map until the event, it is still there; gone once it is told.
+    const std::string holding = "holding ZV_MONS_ZevSimTest PrintSide/Printer until event " +
+                                std::string(stopName.begin(), stopName.end()) + "\r\n";
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (test::ReadAll(log) != holding && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(test::ReadAll(log), holding);
+    EXPECT_EQ(::WaitForSingleObject(process.Get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
     EXPECT_EQ(CheckMonitorMapFile(map), 1);
     ::SetEvent(stop.Get());
     EXPECT_EQ(WaitExit(process), 0);
     EXPECT_EQ(CheckMonitorMapFile(map), 0);
+    ::DeleteFileW(log.c_str());
 }
 
 TEST_F(PrintSide, HoldsThePortMapForAGivenTimeWithAStatusFromAFile) {
