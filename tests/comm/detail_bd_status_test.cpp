@@ -460,13 +460,14 @@ TEST_F(DetailBdStatusTest, StopsDuringAHangingFetchWithoutReporting) {
     CDetailBdStatus& poller = MakePoller(
         Scenario(kMatchingDevice, "0x0007", "[inject]\ncall = BDGetStatus\nnth = 1\nhang = 1500\n"));
     Start(poller);
-    const auto end = Clock::now() + 20s;
-    while (test::ReadAll(m_log).find("inject:") == std::string::npos && Clock::now() < end) ::Sleep(5);
-    ASSERT_NE(test::ReadAll(m_log).find("inject:"), std::string::npos) << "the fetch hangs";
+    ASSERT_TRUE(WaitForLog("inject:")) << "the fetch hangs";
     poller.EndStatusThread(1);  // waits for the library call to come back
     EXPECT_FALSE(poller.IsRunning());
     EXPECT_EQ(poller.PollCount(), 1u);
-    ::Sleep(50);
+    // The thread has ended after the hung call came back with its result.
+    const std::vector<std::string> fetches = Calls("BDGetStatus");
+    ASSERT_FALSE(fetches.empty());
+    EXPECT_NE(fetches.front().find("[hung 1500 ms]"), std::string::npos) << fetches.front();
     Drain();
     EXPECT_TRUE(m_posts.empty()) << "a result that came back after the stop is not reported";
 }
@@ -479,7 +480,16 @@ TEST_F(DetailBdStatusTest, DestructorEndsARunningThread) {
     m_poller.reset();  // must join before its members go away
     Drain();
     const size_t seen = m_posts.size();
-    ::Sleep(100);
+    // A second poller of the same pace that tells no window: once it has slept five steps, a
+    // thread of the first one would have polled and posted again.
+    CDetailBdStatus pace(kBdKindPrinter, kPrinter, *m_base, kFast);
+    ASSERT_EQ(pace.Initialize(kPrinter, kPort, m_printer.modelId.c_str(), kPrinter), 1);
+    pace.SetPollInterval(1, 1);
+    ASSERT_EQ(pace.StartStatusThread(nullptr, nullptr, 0), 1);
+    const auto end = Clock::now() + 20s;
+    while (pace.StepCount() < 5 && Clock::now() < end) ::Sleep(5);
+    pace.EndStatusThread(1);
+    EXPECT_GE(pace.StepCount(), 5u);
     Drain();
     EXPECT_EQ(m_posts.size(), seen);
 }

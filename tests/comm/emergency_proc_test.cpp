@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 
 #include "comm/watch_dog.h"
@@ -68,25 +69,33 @@ TEST_F(EmergencyProcTest, WatchdogReachesTheWindowWhileItsThreadIsBusy) {
     SetEmergencyWindow(m_window);
     CWatchDog dog(WatchDogTiming{20, 180});
     dog.SetPeriodSecond(2);
-    ASSERT_TRUE(dog.Wakeup(L"ZevCommTestEmergency\\Window", &EmergencyProc));
+    std::atomic<int> calls{0};
+    ASSERT_TRUE(dog.Wakeup(L"ZevCommTestEmergency\\Window", [&calls] {
+        ++calls;
+        EmergencyProc();
+    }));
 
     // The window's thread does not pump: the messages queue up all the same.
-    const auto end = Clock::now() + 20s;
     int received = 0;
-    while (received < 2 && Clock::now() < end) {
-        ::Sleep(20);
-        received += TakeEmergencies(m_window);
-    }
-    EXPECT_GE(received, 2) << "called again after every further silent period";
+    const auto takeUntil = [&](int wanted) {
+        const auto end = Clock::now() + 20s;
+        while (received < wanted && Clock::now() < end) {
+            ::Sleep(5);
+            received += TakeEmergencies(m_window);
+        }
+        return received >= wanted;
+    };
+    EXPECT_TRUE(takeUntil(2)) << "called again after every further silent period";
 
-    // Shut down from the window's thread while the watch keeps firing at every period of one step:
-    // the procedure never waits for this thread, so the join cannot block.
+    // Shut down from the window's thread once the watch fires at every period of one step: the
+    // procedure never waits for this thread, so the join cannot block.
     dog.SetPeriodSecond(1);
-    ::Sleep(60);
+    EXPECT_TRUE(takeUntil(received + 2));
     dog.Shutdown();
     EXPECT_FALSE(dog.IsRunning());
-    TakeEmergencies(m_window);
-    ::Sleep(60);
+    // The watch thread has been joined: every call has posted its message, and none comes later.
+    received += TakeEmergencies(m_window);
+    EXPECT_EQ(received, calls.load());
     EXPECT_EQ(TakeEmergencies(m_window), 0) << "nothing after the shutdown";
 }
 

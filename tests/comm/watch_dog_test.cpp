@@ -30,6 +30,17 @@ bool WaitFor(Pred pred, std::chrono::milliseconds limit = 10s) {
 // One step of 20 ms stands for a second, so a period of a few steps passes quickly.
 constexpr WatchDogTiming kFast{20, 180};
 
+// Runs a second, silent watch of the same pace until it has fired `periods` times: by then a
+// watch of that period that still ran would have fired as well.
+void LetPeriodsPass(LONG period, int periods) {
+    CWatchDog pace(kFast);
+    std::atomic<int> fired{0};
+    pace.SetPeriodSecond(period);
+    ASSERT_TRUE(pace.Wakeup(L"ZevCommTestWatch\\Pace", [&] { ++fired; }));
+    ASSERT_TRUE(WaitFor([&] { return fired.load() >= periods; }));
+    pace.Shutdown();
+}
+
 TEST(WatchDog, FiresAfterEveryFullPeriodWithoutATick) {
     CWatchDog dog(kFast);
     std::atomic<int> fired{0};
@@ -41,7 +52,7 @@ TEST(WatchDog, FiresAfterEveryFullPeriodWithoutATick) {
     EXPECT_TRUE(WaitFor([&] { return fired.load() >= 3; }));
     dog.Shutdown();
     const int after = fired.load();
-    std::this_thread::sleep_for(200ms);
+    LetPeriodsPass(2, 3);
     EXPECT_EQ(fired.load(), after);
 }
 
@@ -224,7 +235,7 @@ TEST(WatchDog, DestructionJoinsTheThread) {
         EXPECT_TRUE(WaitFor([&] { return fired.load() >= 1; }));
     }
     const int after = fired.load();
-    std::this_thread::sleep_for(100ms);
+    LetPeriodsPass(1, 3);
     EXPECT_EQ(fired.load(), after);
 }
 
