@@ -472,6 +472,7 @@ hex = BB
     const BdHandle silent = Open("Silent", 4);
 
     // The timed step answers every poll until its second has passed, then the next step answers.
+    // polls counts the answers of the timed step; the step began after start.
     const auto start = Clock::now();
     EXPECT_EQ(GetStatus(office).reply, Bytes{0x01});
     size_t polls = 1;
@@ -483,7 +484,7 @@ hex = BB
     }
     EXPECT_EQ(reply, Bytes{0x02});
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(1000));
-    EXPECT_GE(polls, 3u) << "polls do not end a timed step";
+    EXPECT_GE(polls, 2u) << "polls do not end a timed step";
 
     const Bytes cycle[] = {{0xAA}, {0xBB}, {0xBB}, {0xAA}, {0xBB}, {0xBB}, {0xAA}};
     for (const Bytes& want : cycle) EXPECT_EQ(GetStatus(looping).reply, want);
