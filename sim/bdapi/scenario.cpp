@@ -769,6 +769,9 @@ void Parser::InjectKey(int line, const std::string& key, std::string_view value)
         auto v = Dword(value);
         if (!v || (key == "nth" && *v == 0)) return BadValue(line, key);
         (key == "nth" ? m_inject.nth : key == "times" ? m_inject.times : m_inject.hangMs) = *v;
+    } else if (key == "release") {
+        if (value.empty()) return BadValue(line, key);
+        m_inject.releaseEvent = std::string(value);
     } else if (key == "result") {
         auto v = ParseIntIn(value, -0x7FFFFFFF, 0x7FFFFFFF);
         if (!v) return BadValue(line, key);

@@ -105,6 +105,7 @@ struct InjectionRule {
     uint32_t times = 0;              // calls hit from there; 0 = every one (1 when nth is given)
     std::optional<int> result;       // returned instead of doing the call
     uint32_t hangMs = 0;             // sleep this long before going on
+    std::string releaseEvent;        // a named event that ends the hang early, if any
     bool fault = false;              // raise an access violation
     int line = 0;
 };

@@ -24,6 +24,21 @@ std::wstring Environment(const wchar_t* name) {
     return std::wstring(buffer, len);
 }
 
+// An injected hang: the given time, or less when the named event (created here if no one has yet)
+// is signalled first. True when the event ended it.
+bool Hang(uint32_t ms, const std::string& releaseEvent) {
+    if (releaseEvent.empty()) {
+        ::Sleep(ms);
+        return false;
+    }
+    const zev::ScopedHandle event(::CreateEventA(nullptr, TRUE, FALSE, releaseEvent.c_str()));
+    if (!event) {
+        ::Sleep(ms);
+        return false;
+    }
+    return ::WaitForSingleObject(event.Get(), ms) == WAIT_OBJECT_0;
+}
+
 // Scenario texts are UTF-8; printer names come from callers in the system code page.
 std::wstring Widen(UINT codePage, const std::string& text) {
     if (text.empty()) return {};
@@ -188,9 +203,10 @@ Outcome Simulator::Dispatch(Call call, std::optional<size_t> printer, const std:
 
     std::string notes;
     if (injection != nullptr && injection->hangMs != 0) {
-        m_log.Write(std::string("inject: ") + CallName(call) + " hangs " + Number(injection->hangMs) + " ms");
-        ::Sleep(injection->hangMs);
-        notes = "hung " + Number(injection->hangMs) + " ms";
+        const std::string& release = injection->releaseEvent;
+        m_log.Write(std::string("inject: ") + CallName(call) + " hangs " + Number(injection->hangMs) + " ms" +
+                    (release.empty() ? "" : " or until event " + release));
+        notes = Hang(injection->hangMs, release) ? "hang released" : "hung " + Number(injection->hangMs) + " ms";
     }
     const std::string head = std::string(CallName(call)) + "(" + args + ") = ";
     if (injection != nullptr && (injection->fault || injection->result)) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csetjmp>
@@ -705,43 +706,48 @@ result = -12
 }
 
 TEST_F(BdSimTest, InjectedHangDelaysOnlyItsOwnCall) {
+    // The hang lasts until the test releases it (the time is only a backstop), so nothing here
+    // depends on how fast the machine is.
+    const std::string release = "ZevSimTestHangRelease" + std::to_string(::GetCurrentProcessId());
+    const zev::ScopedHandle released(::CreateEventA(nullptr, TRUE, FALSE, release.c_str()));
+    ASSERT_TRUE(released);
     Load(std::string(kOffice) + R"(
 [step Office]
 hex = 01
 [inject]
 call = BDGetDeviceID
 nth = 1
-hang = 1500
-)");
+hang = 60000
+release = )" + release + "\n");
     ASSERT_EQ(bd.pBDInitialize(), zev::kBdOk);
     const BdHandle status = Open("Office", 4);
 
     std::atomic<bool> done{false};
     int result = 0;
     DWORD size = 0;
-    Clock::duration took{};
     std::thread hung([&] {
-        const auto start = Clock::now();
         result = bd.pBDGetDeviceID(zev::kBdKindPrinter, "Office", nullptr, &size);
-        took = Clock::now() - start;
         done = true;
     });
-    const bool hanging = WaitForLog("inject: BDGetDeviceID hangs 1500 ms");
-    EXPECT_TRUE(hanging);
+    EXPECT_TRUE(WaitForLog("inject: BDGetDeviceID hangs 60000 ms or until event " + release));
     // Other calls go on while one hangs.
     EXPECT_EQ(GetStatus(status).reply, Bytes{0x01});
     EXPECT_FALSE(done.load());
+    ::SetEvent(released.Get());
     hung.join();
 
-    EXPECT_GE(took, std::chrono::milliseconds(1000));
     EXPECT_EQ(result, zev::kBdErrMoreData);  // after the hang the call is made
     EXPECT_EQ(size, sizeof("MFG:ORVIK;CMD:BDC,D4;MDL:ZX-100;"));
-    EXPECT_TRUE(LogHas("BDGetDeviceID(kind=1, printer=\"Office\", buffer=null, size=0) = -4 size=33 [hung 1500 ms]"));
+    EXPECT_TRUE(LogHas("BDGetDeviceID(kind=1, printer=\"Office\", buffer=null, size=0) = -4 size=33 [hang released]"));
 
-    // Only the first call hangs.
-    const auto start = Clock::now();
+    // Only the first call hangs: the second is logged without a hang.
+    ::ResetEvent(released.Get());
     bd.pBDGetDeviceID(zev::kBdKindPrinter, "Office", nullptr, &size);
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1000));
+    const std::vector<std::string> lines = LogLines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("inject: BDGetDeviceID") != std::string::npos; }),
+              1);
+    EXPECT_EQ(lines.back(), "BDGetDeviceID(kind=1, printer=\"Office\", buffer=null, size=33) = -4 size=33");
 }
 
 TEST_F(BdSimTest, InjectedFaultIsAStructuredAccessViolation) {
