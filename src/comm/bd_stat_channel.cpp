@@ -22,6 +22,7 @@ int CBdStatChannel::StartStatusThread(HWND targetWindow, StatusNotifyProc notify
     m_notify = notify;
     m_userData = userData;
     // Raised before the thread starts, so that its first check cannot see the flag still low.
+    if (m_stop) ::ResetEvent(m_stop.Get());
     m_running.store(1);
     m_thread.Reset(::CreateThread(nullptr, 0, &CBdStatChannel::ThreadEntry, this, 0, nullptr));
     if (!m_thread.Valid()) {
@@ -33,6 +34,7 @@ int CBdStatChannel::StartStatusThread(HWND targetWindow, StatusNotifyProc notify
 
 void CBdStatChannel::EndStatusThread(int wait) {
     m_running.store(0);
+    if (m_stop) ::SetEvent(m_stop.Get());
     if (wait == 1 && m_thread.Valid()) {
         ::WaitForSingleObject(m_thread.Get(), INFINITE);
         m_thread.Reset();
@@ -91,9 +93,17 @@ DWORD WINAPI CBdStatChannel::ThreadEntry(void* self) {
     return 0;
 }
 
+bool CBdStatChannel::PauseWhileRunning(DWORD ms) const {
+    if (!m_stop) {
+        ::Sleep(ms);
+    } else if (Running()) {
+        ::WaitForSingleObject(m_stop.Get(), ms);
+    }
+    return Running();
+}
+
 void CBdStatChannel::BdStatusThreadMain() {
-    ::Sleep(m_startDelayMs);
-    if (!Running()) return;
+    if (!PauseWhileRunning(m_startDelayMs)) return;
     if (!IsOpen()) {
         const int opened = OpenStatusChannel();
         if (opened <= 0) {

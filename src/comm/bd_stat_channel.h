@@ -46,6 +46,8 @@ protected:
     // Posts to the target window, else calls the callback, else does nothing.
     void Report(UINT message, WPARAM wParam) const;
     bool Running() const { return m_running.load() != 0; }
+    // Waits ms, or less when the thread is asked to stop meanwhile; true while it is to go on.
+    bool PauseWhileRunning(DWORD ms) const;
     HWND TargetWindow() const { return m_targetWindow; }
 
     // Wait before the thread's first action.
@@ -60,6 +62,8 @@ private:
     HWND m_targetWindow = nullptr;
     ScopedHandle m_thread;
     std::atomic<LONG> m_running{0};
+    // Set when the thread is asked to stop, so that its pauses end at once.
+    ScopedHandle m_stop{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
 };
 
 }  // namespace zev

@@ -156,7 +156,7 @@ bool CDetailBdStatus::Poll(bool& modelConfirmed) {
 }
 
 void CDetailBdStatus::BdStatusThreadMain() {
-    ::Sleep(m_timing.firstWaitMs);
+    PauseWhileRunning(m_timing.firstWaitMs);
     DWORD interval = 0;
     DWORD tick = 0;
     bool modelConfirmed = false;
@@ -167,7 +167,7 @@ void CDetailBdStatus::BdStatusThreadMain() {
             interval = NextInterval();
         }
         ++tick;
-        ::Sleep(m_timing.stepMs);
+        if (!PauseWhileRunning(m_timing.stepMs)) break;
         m_steps.fetch_add(1);
     }
 }

@@ -156,8 +156,8 @@ TEST_F(CsicCheckTest, StatusCheckEvaluatesTheLogoResult) {
     }
 }
 
-// A status check whose status thread is told to stop right after it started: the thread returns
-// after its start pause without fetching or reporting a status.
+// A status check whose status thread is told to stop right after it started: the stop ends the
+// thread's start pause, and it returns without fetching or reporting a status.
 class SilentThreadCheck : public CsicStatusCheck {
 public:
     using CsicStatusCheck::CsicStatusCheck;
@@ -173,7 +173,7 @@ protected:
 TEST_F(CsicCheckTest, AStatusThreadThatEndsWithoutReportingGivesNoStatus) {
     Use(kLocalPrinter, std::string(kNineInks) + "data24 = 0");
     CsicCheckSettings settings = FastSettings();
-    settings.statusStartDelayMs = 500;  // the stop comes well before the fetch
+    settings.statusStartDelayMs = 60000;  // never over before the stop, which cuts it short
     settings.checkLimitMs = 20000;      // far beyond the time the check may take
     const ScopedLibrary english(
         ::LoadLibraryExW((m_driverDir + L"\\ZVRESENU.DLL").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));

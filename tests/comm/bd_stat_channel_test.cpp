@@ -171,5 +171,24 @@ TEST_F(BdStatChannelTest, StopBeforeTheFirstActionReportsNothingAndAllowsARestar
     EXPECT_EQ(notice->message, WM_RESULT_BDSTATUS);
 }
 
+// A channel whose first action lies a minute ahead.
+class SlowStartChannel : public CBdStatChannel {
+public:
+    using CBdStatChannel::CBdStatChannel;
+    SlowStartChannel(int kind, const wchar_t* name, CBdApiBase& base) : CBdStatChannel(kind, name, base) {
+        m_startDelayMs = 60000;
+    }
+};
+
+TEST_F(BdStatChannelTest, EndingTheThreadCutsItsStartPauseShort) {
+    SlowStartChannel channel(kBdKindPrinter, m_printer.printerName.c_str(), m_base);
+    ASSERT_EQ(channel.StartStatusThread(nullptr, &Collect, 1), 1);
+    const auto start = std::chrono::steady_clock::now();
+    channel.EndStatusThread(1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s) << "the join waited for the pause";
+    EXPECT_FALSE(m_sink.WaitFirst(0ms).has_value());
+    EXPECT_TRUE(Calls("BDGetStatus").empty());
+}
+
 }  // namespace
 }  // namespace zev

@@ -494,5 +494,23 @@ TEST_F(DetailBdStatusTest, DestructorEndsARunningThread) {
     EXPECT_EQ(m_posts.size(), seen);
 }
 
+TEST_F(DetailBdStatusTest, EndingThePollerCutsItsStepShort) {
+    // Steps of a minute: the first poll comes at once, the next one a minute later. Ending the
+    // thread between them must not wait for the step to pass (the status window's close waits
+    // for this join).
+    MakePoller(Scenario());  // the scenario and a fresh binding; its own poller stays idle
+    CDetailBdStatus poller(kBdKindPrinter, kPrinter, *m_base, StatusPollTiming{0, 60000});
+    ASSERT_EQ(poller.Initialize(kPrinter, kPort, m_printer.modelId.c_str(), kPrinter), 1);
+    poller.SetPollInterval(1, 1);
+    ASSERT_EQ(poller.StartStatusThread(nullptr, nullptr, 0), 1);
+    const auto end = Clock::now() + 20s;
+    while (Calls("BDGetStatus").empty() && Clock::now() < end) ::Sleep(5);
+    ASSERT_FALSE(Calls("BDGetStatus").empty()) << "the first poll";
+    const auto start = Clock::now();
+    poller.EndStatusThread(1);
+    EXPECT_LT(Clock::now() - start, 10s) << "the join waited for the step";
+    EXPECT_EQ(poller.StepCount(), 0u);
+}
+
 }  // namespace
 }  // namespace zev
