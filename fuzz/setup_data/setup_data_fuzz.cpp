@@ -1,5 +1,5 @@
 // Setup data parser fed with arbitrary bytes: it must never crash, and what it returns must
-// keep the parser's promises. Inputs are capped at 512 bytes (fuzz/setup_data/options): every line
+// keep the parser's promises. Inputs are capped at 384 bytes (fuzz/setup_data/options): every line
 // form fits, while longer inputs only cost time per byte without reaching new code.
 #include <cstddef>
 #include <cstdint>
