@@ -54,17 +54,22 @@ std::u16string_view Trim(std::u16string_view s) {
     return s.substr(first, last - first + 1);
 }
 
-// The line up to its comment: the first ";" that is not inside double quotes.
-std::u16string_view StripComment(std::u16string_view line) {
+// The line that starts at pos, up to its comment (the first ";" that is not inside double
+// quotes); pos moves past the line's end. One pass over the line's characters.
+std::u16string_view NextLine(std::u16string_view text, size_t& pos) {
+    const size_t start = pos;
+    size_t comment = std::u16string_view::npos;
     bool quoted = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == u'"') {
+    size_t i = start;
+    for (; i < text.size() && text[i] != u'\n'; ++i) {
+        if (text[i] == u'"') {
             quoted = !quoted;
-        } else if (line[i] == u';' && !quoted) {
-            return line.substr(0, i);
+        } else if (text[i] == u';' && !quoted && comment == std::u16string_view::npos) {
+            comment = i;
         }
     }
-    return line;
+    pos = i + 1;
+    return text.substr(start, std::min(i, comment) - start);
 }
 
 size_t FindIgnoringAsciiCase(std::u16string_view haystack, std::u16string_view needle) {
@@ -257,9 +262,7 @@ bool ParseSetupDataText(std::u16string_view text, const SetupDataContext& contex
     bool inInstall = false;
     size_t pos = 0;
     while (pos <= text.size()) {
-        const size_t end = std::min(text.find(u'\n', pos), text.size());
-        const std::u16string_view line = Trim(StripComment(text.substr(pos, end - pos)));
-        pos = end + 1;
+        const std::u16string_view line = Trim(NextLine(text, pos));
         if (line.empty()) continue;
         const bool header = line.front() == u'[' && line.back() == u']';
         if (!inInstall) {
