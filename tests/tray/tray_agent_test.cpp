@@ -125,6 +125,15 @@ std::wstring StartFile(const std::wstring& printer, const std::wstring& model, b
     return WriteFile(TrayStartText(U16(printer), U16(model), remove, false).text);
 }
 
+// Starts the agent for a ZV-4100 printer of the test's own and waits for its window and icon:
+// the window, or null when it did not start, open its window or show its icon.
+HWND StartShowingIcon(Agent& agent, const std::wstring& printer) {
+    if (!agent.StartWithFile(StartFile(printer, L"ZV4100"))) return nullptr;
+    const HWND window = agent.WaitWindow();
+    if (window == nullptr || !test::WaitFor([&] { return IconPresent(window); })) return nullptr;
+    return window;
+}
+
 std::wstring TargetKeyOf(const std::wstring& printer) {
     wchar_t key[kMaxText] = {};
     return FindTargetKey(printer.c_str(), false, key, kMaxText) == 0 ? std::wstring(key) : std::wstring();
@@ -281,10 +290,8 @@ TEST_F(TrayAgentTest, RemoveWithoutARunningAgentEndsWithoutAnIcon) {
     EXPECT_EQ(remover.WaitExit(), 0);
     // The map entry was cleared: a normal start afterwards runs.
     Agent agent;
-    ASSERT_TRUE(agent.StartWithFile(StartFile(printer, L"ZV4100")));
-    const HWND window = agent.WaitWindow();
-    ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(test::WaitFor([&] { return IconPresent(window); }));
+    const HWND window = StartShowingIcon(agent, printer);
+    ASSERT_NE(window, nullptr) << "the agent started with its window and icon";
     ::PostMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(agent.WaitExit(), 0);
 }
@@ -292,10 +299,8 @@ TEST_F(TrayAgentTest, RemoveWithoutARunningAgentEndsWithoutAnIcon) {
 TEST_F(TrayAgentTest, ASecondStartHandsOverAndTheRunningAgentRereadsItsIcon) {
     const std::wstring printer = OwnPrinter(L"ZV tray agent 3", test::SampleFourInk());
     Agent agent;
-    ASSERT_TRUE(agent.StartWithFile(StartFile(printer, L"ZV4100")));
-    const HWND window = agent.WaitWindow();
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(test::WaitFor([&] { return IconPresent(window); }));
+    const HWND window = StartShowingIcon(agent, printer);
+    ASSERT_NE(window, nullptr) << "the agent started with its window and icon";
     const std::wstring key = TargetKeyOf(printer);
     ASSERT_FALSE(key.empty());
 
@@ -373,10 +378,8 @@ TEST_F(TrayAgentTest, ParameterFileCasesThroughTheProgram) {
 TEST_F(TrayAgentTest, EndsWhenTheDriverSwitchesTheMonitorOff) {
     const std::wstring printer = OwnPrinter(L"ZV tray agent 6", test::SampleFourInk());
     Agent agent;
-    ASSERT_TRUE(agent.StartWithFile(StartFile(printer, L"ZV4100")));
-    const HWND window = agent.WaitWindow();
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(test::WaitFor([&] { return IconPresent(window); }));
+    const HWND window = StartShowingIcon(agent, printer);
+    ASSERT_NE(window, nullptr) << "the agent started with its window and icon";
     ASSERT_TRUE(SetPrinterDword(printer, L"ZEVSetting", 1));
     // The mask check runs every 3 s.
     EXPECT_EQ(agent.WaitExit(), 0);
@@ -419,10 +422,8 @@ TEST_F(TrayAgentTest, TrayIconSwitchedOffEndsAndRemovesTheStartupEntry) {
 TEST_F(TrayAgentTest, ShowsTheSelectedIconAndComesBackAfterTheShellRestarts) {
     const std::wstring printer = OwnPrinter(L"ZV tray agent 8", test::SampleFourInk());
     Agent agent;
-    ASSERT_TRUE(agent.StartWithFile(StartFile(printer, L"ZV4100")));
-    const HWND window = agent.WaitWindow();
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(test::WaitFor([&] { return IconPresent(window); }));
+    const HWND window = StartShowingIcon(agent, printer);
+    ASSERT_NE(window, nullptr) << "the agent started with its window and icon";
     EXPECT_TRUE(test::WaitFor([] { return ShownIcon() == 0; }));  // TrayIconSelected 0 of the profile
 
     // The preferences (or a second start) ask for the icon again; an index beyond the three
