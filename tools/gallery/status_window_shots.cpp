@@ -54,6 +54,15 @@ ProgressData Job() {
     return p;
 }
 
+// A canvas of the given size that shows the bitmap (which the caller keeps alive).
+HWND CanvasShowing(HBITMAP bitmap, int width, int height) {
+    HWND canvas = NewCanvas(width, height);
+    HWND picture = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_BITMAP, 0, 0, width, height,
+                                     canvas, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    ::SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
+    return canvas;
+}
+
 // Lets the window paint, then copies the screen rectangle into a canvas of its own, as a bitmap
 // that the canvas keeps showing.
 HWND CopyOfScreen(RECT r) {
@@ -79,11 +88,8 @@ HWND CopyOfScreen(RECT r) {
         const COLORREF c = image.pixels[i];
         out[i] = (DWORD{GetRValue(c)} << 16) | (DWORD{GetGValue(c)} << 8) | GetBValue(c);
     }
-    HWND canvas = NewCanvas(image.width, image.height);
+    HWND canvas = CanvasShowing(shown.Get(), image.width, image.height);
     ::SetWindowPos(canvas, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    HWND picture = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_BITMAP, 0, 0, image.width,
-                                     image.height, canvas, nullptr, ::GetModuleHandleW(nullptr), nullptr);
-    ::SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(shown.Get()));
     return canvas;
 }
 
@@ -93,39 +99,35 @@ HWND WholeWindow() {
     return CopyOfScreen(r);
 }
 
-HWND DetailWithError() {
+// The status window as the given view, showing a status made from the fields; false while the
+// window is not there.
+bool ShowStatus(int type, const PrinterFields& fields, const ProgressData* job = nullptr) {
     StatusWindow& w = Window();
-    if (!w.host.Ready()) return nullptr;
+    if (!w.host.Ready()) return false;
+    const auto status = Status(fields);
+    w.host.ChangeType(type);
+    w.host.SetStatus(status.get(), job);
+    return true;
+}
+
+HWND DetailWithError() {
     PrinterFields paper = test::ReadyFields({80, 55, 30, 65, 90, 45});
     paper.status = 0x00;
     paper.error = 0x06;
-    const auto status = Status(paper);
-    w.host.ChangeType(ZEV_DLGTYPE_DETAIL);
-    w.host.SetStatus(status.get(), nullptr);
-    return WholeWindow();
+    return ShowStatus(ZEV_DLGTYPE_DETAIL, paper) ? WholeWindow() : nullptr;
 }
 
 HWND Popup() {
-    StatusWindow& w = Window();
-    if (!w.host.Ready()) return nullptr;
     PrinterFields low = test::ReadyFields({70, 6, 50, 40, 85, 60});
     low.warnings = {0x11};
-    const auto status = Status(low);
-    w.host.ChangeType(ZEV_DLGTYPE_POPUP);
-    w.host.SetStatus(status.get(), nullptr);
-    return WholeWindow();
+    return ShowStatus(ZEV_DLGTYPE_POPUP, low) ? WholeWindow() : nullptr;
 }
 
 HWND Progress() {
-    StatusWindow& w = Window();
-    if (!w.host.Ready()) return nullptr;
     PrinterFields printing = test::ReadyFields({70, 60, 50, 40, 85, 60});
     printing.status = 0x03;
-    const auto status = Status(printing);
     const ProgressData job = Job();
-    w.host.ChangeType(ZEV_DLGTYPE_PROGRESS);
-    w.host.SetStatus(status.get(), &job);
-    return WholeWindow();
+    return ShowStatus(ZEV_DLGTYPE_PROGRESS, printing, &job) ? WholeWindow() : nullptr;
 }
 
 // A minimized window is not on the X screen under Wine; its caption is drawn by the system into
@@ -151,22 +153,15 @@ HWND ProgressMinimized() {
         ::DrawCaption(w.host.Hwnd(), dc.Get(), &r, DC_ACTIVE | DC_TEXT | DC_ICON);
     }
     w.ui.Run([&] { ::ShowWindow(w.host.Hwnd(), SW_RESTORE); });
-    HWND canvas = NewCanvas(width, height);
-    HWND picture = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_BITMAP, 0, 0, width, height,
-                                     canvas, nullptr, ::GetModuleHandleW(nullptr), nullptr);
-    ::SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(shown.Get()));
-    return canvas;
+    return CanvasShowing(shown.Get(), width, height);
 }
 
 HWND InkLevels() {
-    StatusWindow& w = Window();
-    if (!w.host.Ready()) return nullptr;
     // Full, half, low with its warning, empty, one the printer cannot read, three quarters.
     PrinterFields levels = test::ReadyFields({100, 50, 8, 0, kInkRemainCi, 75});
     levels.warnings = {0x12};
-    const auto status = Status(levels);
-    w.host.ChangeType(ZEV_DLGTYPE_DETAIL);
-    w.host.SetStatus(status.get(), nullptr);
+    if (!ShowStatus(ZEV_DLGTYPE_DETAIL, levels)) return nullptr;
+    StatusWindow& w = Window();
     RECT client{};
     ::GetClientRect(w.host.Hwnd(), &client);
     const RECT top = w.host.ClientRectOf(IDC_INK_TITLE);
