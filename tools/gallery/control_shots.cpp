@@ -20,8 +20,10 @@ namespace {
 // The full colours of the driver UI modules, marks from this program's bitmaps 15000 .. 15015.
 HINSTANCE Self() { return ::GetModuleHandleW(nullptr); }
 
+// A class of this program's own: it comes before the core library's global class of the same
+// name (13 and 14 black) whichever of the two is registered first.
 void EnsureMeterClass() {
-    static const bool registered = RegisterInkMeterClass(Self(), ClassScope::Global, inkmeter::Colours::Full);
+    static const bool registered = RegisterInkMeterClass(Self(), ClassScope::Local, inkmeter::Colours::Full);
     (void)registered;
 }
 
