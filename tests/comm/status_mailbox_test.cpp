@@ -11,6 +11,7 @@
 #include "foundation/scoped_handle.h"
 #include "foundation/target_registry.h"
 #include "foundation/text_util.h"
+#include "support/two_registrations_test.h"
 
 namespace zev {
 namespace {
@@ -18,20 +19,9 @@ namespace {
 constexpr wchar_t kPrinter[] = L"ZevCommTest Mailbox Printer";
 constexpr wchar_t kPort[] = L"ZevCommTestMailboxPort_10.1.2.3";
 
-// One local registration (by printer name) and one network registration (by port name) made for
-// the test, and removed again with the data key when the test made that too.
-class StatusMailbox : public ::testing::Test {
+class StatusMailbox : public test::TwoRegistrationsTest {
 protected:
-    void SetUp() override {
-        m_hadData = CRegKey(HKEY_CURRENT_USER, kZevDataKey).IsOpen();
-        ASSERT_EQ(CreateTargetKey(kPrinter, false, m_local, kMaxText), 0);
-        ASSERT_EQ(CreateTargetKey(kPort, true, m_network, kMaxText), 0);
-    }
-    void TearDown() override {
-        if (m_local[0] != L'\0') RemoveTargetKey(m_local);
-        if (m_network[0] != L'\0') RemoveTargetKey(m_network);
-        if (!m_hadData) DeleteKeyTree(kZevDataKey);
-    }
+    StatusMailbox() : TwoRegistrationsTest(kPrinter, kPort) {}
 
     static void SetValue(const wchar_t* target, const wchar_t* name, DWORD type, const void* data, DWORD size) {
         CRegKey key(HKEY_CURRENT_USER, target, false, KEY_SET_VALUE);
@@ -41,10 +31,6 @@ protected:
     static void SetComStatus(const wchar_t* target, DWORD value) {
         SetValue(target, kMailboxComStatus, REG_DWORD, &value, sizeof value);
     }
-
-    bool m_hadData = false;
-    wchar_t m_local[kMaxText] = {};
-    wchar_t m_network[kMaxText] = {};
 };
 
 TEST_F(StatusMailbox, ComStatusIsReadByPrinterNameOrByPortName) {

@@ -14,6 +14,7 @@
 #include "foundation/scoped_handle.h"
 #include "foundation/target_registry.h"
 #include "foundation/text_util.h"
+#include "support/two_registrations_test.h"
 #include "support/test_files.h"
 
 namespace zev {
@@ -68,22 +69,9 @@ bool WaitForMap(const std::wstring& name, const ScopedHandle& process) {
     return false;
 }
 
-class PrintSide : public ::testing::Test {
+class PrintSide : public test::TwoRegistrationsTest {
 protected:
-    void SetUp() override {
-        m_hadData = CRegKey(HKEY_CURRENT_USER, kZevDataKey).IsOpen();
-        ASSERT_EQ(CreateTargetKey(kPrinter, false, m_local, kMaxText), 0);
-        ASSERT_EQ(CreateTargetKey(kPort, true, m_network, kMaxText), 0);
-    }
-    void TearDown() override {
-        if (m_local[0] != L'\0') RemoveTargetKey(m_local);
-        if (m_network[0] != L'\0') RemoveTargetKey(m_network);
-        if (!m_hadData) DeleteKeyTree(kZevDataKey);
-    }
-
-    bool m_hadData = false;
-    wchar_t m_local[kMaxText] = {};
-    wchar_t m_network[kMaxText] = {};
+    PrintSide() : TwoRegistrationsTest(kPrinter, kPort) {}
 };
 
 TEST_F(PrintSide, FillsTheMailboxAndHoldsTheMapUntilTold) {
