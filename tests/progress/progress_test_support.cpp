@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "support/test_files.h"
+
 namespace zevtest {
 
 std::wstring ProgramFolder() {
@@ -17,24 +19,12 @@ TempTextFile::TempTextFile(const std::string& text) {
     ::GetTempPathW(MAX_PATH, folder);
     ::GetTempFileNameW(folder, L"zpg", 0, name);
     m_path = name;
-    zev::ScopedFile file(::CreateFileW(m_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr));
-    DWORD written = 0;
-    if (file && !text.empty()) ::WriteFile(file.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    zev::test::WriteRaw(m_path, text);
 }
 
 TempTextFile::~TempTextFile() { ::DeleteFileW(m_path.c_str()); }
 
-std::string TempTextFile::Read() const {
-    zev::ScopedFile file(::CreateFileW(m_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return {};
-    std::string text;
-    char chunk[4096];
-    DWORD read = 0;
-    while (::ReadFile(file.Get(), chunk, sizeof(chunk), &read, nullptr) && read > 0) text.append(chunk, read);
-    return text;
-}
+std::string TempTextFile::Read() const { return zev::test::ReadAll(m_path); }
 
 ScopedEnv::ScopedEnv(const wchar_t* name, const std::wstring& value) : m_name(name) {
     wchar_t previous[MAX_PATH];

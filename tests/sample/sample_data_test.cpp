@@ -5,6 +5,7 @@
 #include "spooler_view.h"
 #include "status/status_tables.h"
 #include "support/sample_printers.h"
+#include "support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -138,7 +139,7 @@ TEST(SampleData, EveryFileTheDataNamesIsPartOfThePackage) {
     // A shell item of the tray menu ends its program at "|".
     const std::regex driverDirFile(R"re(DRIVERDIR\+"\\([^" |]+))re");
     for (const SamplePrinter& p : {SampleFourInk(), SampleSixInk()}) {
-        const std::string text = ReadWholeFile(dir + L"\\" + p.setupDataFile);
+        const std::string text = ReadAll(dir + L"\\" + p.setupDataFile);
         ASSERT_FALSE(text.empty()) << N(p.setupDataFile);
         const size_t before = named.size();
         for (std::sregex_iterator it(text.begin(), text.end(), driverDirFile), end; it != end; ++it) {

@@ -5,6 +5,7 @@
 #include "sample_package.h"
 #include "spooler_view.h"
 #include "support/sample_printers.h"
+#include "support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -138,7 +139,7 @@ TEST(SamplePackage, PrinterDriverInfoPointsAtInstalledCopiesOfThePackage) {
         for (const std::wstring& f : files) {
             ASSERT_TRUE(FileExists(f)) << N(f);
             // The installed copy is the package's file, not a stale one.
-            EXPECT_EQ(ReadWholeFile(f), ReadWholeFile(installed.packageDir + L"\\" + FileNameOf(f))) << N(f);
+            EXPECT_EQ(ReadAll(f), ReadAll(installed.packageDir + L"\\" + FileNameOf(f))) << N(f);
         }
         for (const std::wstring& needed : {p.setupDataFile, SampleFileNames().profile, SampleFileNames().resourceEnglish,
                                            SampleFileNames().resourceGerman, SampleFileNames().bitmaps}) {
@@ -178,13 +179,13 @@ TEST(SamplePackage, ChangedPackageFileUpdatesItsDriverInPlace) {
     EXPECT_TRUE(update.driversAdded.empty());
     EXPECT_TRUE(update.printersAdded.empty());
     for (const SamplePrinter& p : installed.printers) EXPECT_EQ(PrintersNamed(EnumLocalPrinters(), p.printerName).size(), 1u);
-    EXPECT_EQ(ReadWholeFile(installed.driverDir + L"\\" + setupData), ReadWholeFile(changed.Path() + L"\\" + setupData));
+    EXPECT_EQ(ReadAll(installed.driverDir + L"\\" + setupData), ReadAll(changed.Path() + L"\\" + setupData));
 
     // Back to the real package for everyone else.
     const InstallReport restore = InstallPackage({});
     ASSERT_TRUE(restore.ok) << N(restore.error);
     EXPECT_EQ(restore.changes.size(), 1u);
-    EXPECT_EQ(ReadWholeFile(installed.driverDir + L"\\" + setupData), ReadWholeFile(installed.packageDir + L"\\" + setupData));
+    EXPECT_EQ(ReadAll(installed.driverDir + L"\\" + setupData), ReadAll(installed.packageDir + L"\\" + setupData));
 }
 
 TEST(SamplePackage, MissingPackageFileFailsBeforeTouchingTheSpooler) {

@@ -4,6 +4,7 @@
 #include "sample_package.h"
 #include "spooler_view.h"
 #include "support/sample_printers.h"
+#include "support/test_files.h"
 #include "zevres_ids.h"
 
 #include <gtest/gtest.h>
@@ -151,7 +152,7 @@ TEST(SampleModules, BuiltComponentsAreCopiedIntoThePackage) {
     };
     for (const auto& [built, packaged] : components) {
         if (!FileExists(binDir + L"\\" + built)) continue;  // not part of this build yet
-        EXPECT_EQ(ReadWholeFile(packageDir + L"\\" + packaged), ReadWholeFile(binDir + L"\\" + built)) << N(packaged);
+        EXPECT_EQ(ReadAll(packageDir + L"\\" + packaged), ReadAll(binDir + L"\\" + built)) << N(packaged);
     }
 }
 

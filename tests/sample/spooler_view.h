@@ -37,8 +37,6 @@ std::wstring SpoolerDriverDirectory();                            // GetPrinterD
 
 std::wstring FileNameOf(const std::wstring& path);
 std::wstring FolderOf(const std::wstring& path);
-bool FileExists(const std::wstring& path);
 bool SameText(const std::wstring& a, const std::wstring& b);  // ignoring case
-std::string ReadWholeFile(const std::wstring& path);
 
 }  // namespace zev::test

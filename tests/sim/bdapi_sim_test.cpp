@@ -5,6 +5,7 @@
 #include "status/status_buff.h"
 #include "status/status_info.h"
 #include "status_encoder.h"
+#include "support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -31,25 +32,6 @@ std::wstring BinFolder() {
     const DWORD len = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
     std::wstring folder(path, len);
     return folder.substr(0, folder.find_last_of(L"\\/") + 1);
-}
-
-bool WriteFileText(const std::wstring& path, const std::string& text) {
-    zev::ScopedFile file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                       nullptr));
-    DWORD written = 0;
-    return file && ::WriteFile(file.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-           written == text.size();
-}
-
-std::string ReadFileText(const std::wstring& path) {
-    zev::ScopedFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return {};
-    std::string text;
-    char chunk[4096];
-    DWORD read = 0;
-    while (::ReadFile(file.Get(), chunk, sizeof(chunk), &read, nullptr) && read > 0) text.append(chunk, read);
-    return text;
 }
 
 Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
@@ -116,7 +98,7 @@ protected:
 
     // Writes the scenario, points the simulator at it and loads the library from the build folder.
     void Load(const std::string& scenario) {
-        ASSERT_TRUE(WriteFileText(m_scenarioPath, scenario));
+        ASSERT_TRUE(zev::test::WriteRaw(m_scenarioPath, scenario));
         ::SetEnvironmentVariableW(L"ZEV_BDAPI_SCENARIO", m_scenarioPath.c_str());
         ::SetEnvironmentVariableW(L"ZEV_BDAPI_LOG", m_logPath.c_str());
         LoadFrom(BinFolder() + L"bdapi.dll");
@@ -138,7 +120,7 @@ protected:
 
     std::vector<std::string> RawLogLines() const {
         std::vector<std::string> lines;
-        const std::string text = ReadFileText(m_logPath);
+        const std::string text = zev::test::ReadAll(m_logPath);
         size_t pos = 0;
         while (pos < text.size()) {
             size_t end = text.find('\n', pos);
@@ -1000,14 +982,14 @@ TEST_F(BdSimTest, ScenarioBesideTheLibraryIsReadWithoutTheVariable) {
     const std::wstring log = m_folder + L"\\beside.log";
     m_created = {dll, beside, log};
     ASSERT_TRUE(::CopyFileW((BinFolder() + L"bdapi.dll").c_str(), dll.c_str(), FALSE));
-    ASSERT_TRUE(WriteFileText(beside, std::string("[options]\nlog = beside.log\n") + kOffice));
+    ASSERT_TRUE(zev::test::WriteRaw(beside, std::string("[options]\nlog = beside.log\n") + kOffice));
     ::SetEnvironmentVariableW(L"ZEV_BDAPI_SCENARIO", nullptr);
     ::SetEnvironmentVariableW(L"ZEV_BDAPI_LOG", nullptr);
     LoadFrom(dll);
     ASSERT_EQ(bd.pBDInitialize(), zev::kBdOk);
     EXPECT_GT(Open("Office", 4), 0);
     Unload();
-    EXPECT_NE(ReadFileText(log).find("BDOpenChannel(kind=1, printer=\"Office\", channel=0x00000004) = 1"),
+    EXPECT_NE(zev::test::ReadAll(log).find("BDOpenChannel(kind=1, printer=\"Office\", channel=0x00000004) = 1"),
               std::string::npos);
 }
 
