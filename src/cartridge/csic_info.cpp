@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "foundation/hex_digit.h"
+
 namespace zev::csic {
 
 namespace {
@@ -29,13 +31,6 @@ constexpr ChipField kChipFields[] = {
 };
 constexpr size_t kTagLength = 4;
 
-int HexDigit(uint8_t c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 uint8_t Lower(uint8_t c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<uint8_t>(c - 'A' + 'a') : c;
 }
@@ -53,7 +48,7 @@ template <typename T>
 void ReadHex(const uint8_t* p, int digits, T* value) {
     uint32_t v = 0;
     for (int i = 0; i < digits; ++i) {
-        const int d = HexDigit(p[i]);
+        const int d = HexDigitValue(p[i]);
         if (d < 0) {
             if (i == 0) return;
             v <<= 4 * (digits - i);

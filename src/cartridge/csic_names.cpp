@@ -1,18 +1,13 @@
 #include "cartridge/csic_names.h"
 
+#include "foundation/hex_digit.h"
+
 namespace zev::csic {
 
 namespace {
 
 constexpr char16_t kAtCode = 0x40;
 inline constexpr const char16_t* kKeyPrefixes[] = {u"BLACK", u"COLOR"};
-
-int HexDigit(char16_t c) {
-    if (c >= u'0' && c <= u'9') return c - u'0';
-    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-    return -1;
-}
 
 bool ParseDecimal16(std::u16string_view text, uint16_t& out) {
     if (text.empty() || text.size() > 5) return false;
@@ -39,8 +34,8 @@ std::u16string DecodeCsicText(std::u16string_view hex, std::u16string_view atTex
     std::u16string text;
     if (hex.size() % 2 != 0) return text;
     for (size_t i = 0; i < hex.size(); i += 2) {
-        const int high = HexDigit(hex[i]);
-        const int low = HexDigit(hex[i + 1]);
+        const int high = HexDigitValue(hex[i]);
+        const int low = HexDigitValue(hex[i + 1]);
         if (high < 0 || low < 0) return std::u16string();
         const char16_t code = static_cast<char16_t>(high * 16 + low);
         if (code == kAtCode) {

@@ -1,22 +1,17 @@
 #include "foundation/language_list.h"
 
+#include "foundation/hex_digit.h"
+
 namespace zev {
 
 namespace {
 
 constexpr uint32_t kNoId = 0xFFFFFFFFu;  // an id too large to match any language
 
-int HexDigit(char16_t c) {
-    if (c >= u'0' && c <= u'9') return c - u'0';
-    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-    return -1;
-}
-
 uint32_t ParseHexField(std::u16string_view field) {
     uint32_t value = 0;
     for (char16_t c : field) {
-        int d = HexDigit(c);
+        int d = HexDigitValue(c);
         if (d < 0) continue;
         if (value > 0xFFFFu) return kNoId;
         value = value * 16 + static_cast<uint32_t>(d);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "foundation/hex_digit.h"
+
 namespace zev {
 
 namespace {
@@ -81,10 +83,7 @@ size_t FindIgnoringAsciiCase(std::u16string_view haystack, std::u16string_view n
 }
 
 constexpr int DigitValue(char16_t c, unsigned base) {
-    int v = -1;
-    if (c >= u'0' && c <= u'9') v = c - u'0';
-    else if (c >= u'a' && c <= u'f') v = c - u'a' + 10;
-    else if (c >= u'A' && c <= u'F') v = c - u'A' + 10;
+    const int v = HexDigitValue(c);
     return (v >= 0 && static_cast<unsigned>(v) < base) ? v : -1;
 }
 

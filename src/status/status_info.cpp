@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "foundation/hex_digit.h"
+
 namespace zev {
 
 namespace {
@@ -162,12 +164,10 @@ bool DecodeInkField(StatusBuff& out, const uint8_t* reply, size_t length, size_t
 constexpr uint8_t kAsciiEnd = 0x0C;
 constexpr uint8_t kAsciiEndAlt = 0xFF;
 
-// Hexadecimal digit values; -1 for every other byte.
+// Hexadecimal digit values of every byte, looked up per character of a reply.
 constexpr std::array<int8_t, 256> kHexDigit = [] {
     std::array<int8_t, 256> digit{};
-    digit.fill(-1);
-    for (int i = 0; i < 10; ++i) digit['0' + i] = static_cast<int8_t>(i);
-    for (int i = 0; i < 6; ++i) digit['a' + i] = digit['A' + i] = static_cast<int8_t>(10 + i);
+    for (size_t c = 0; c < digit.size(); ++c) digit[c] = static_cast<int8_t>(HexDigitValue(static_cast<char32_t>(c)));
     return digit;
 }();
 
