@@ -6,12 +6,7 @@
 
 namespace zevtest {
 
-std::wstring ProgramFolder() {
-    wchar_t path[MAX_PATH];
-    const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path, length);
-    return folder.substr(0, folder.find_last_of(L"\\/") + 1);
-}
+std::wstring ProgramFolder() { return zev::test::TestBinDir() + L"\\"; }
 
 TempTextFile::TempTextFile(const std::string& text) {
     wchar_t folder[MAX_PATH];

@@ -25,16 +25,9 @@ using namespace std::chrono_literals;
 constexpr wchar_t kPrinter[] = L"ZevSimTest PrintSide\\Printer";
 constexpr wchar_t kPort[] = L"ZevSimTestPrintSidePort_10.9.8.7";
 
-std::wstring ProgramFolder() {
-    wchar_t path[MAX_PATH] = {};
-    const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path, length);
-    return folder.substr(0, folder.find_last_of(L"\\/") + 1);
-}
-
 // Starts zevprintside.exe with the given arguments; the process handle, or none.
 ScopedHandle StartPrintSide(const std::wstring& args) {
-    const std::wstring exe = ProgramFolder() + L"zevprintside.exe";
+    const std::wstring exe = test::TestBinDir() + L"\\zevprintside.exe";
     std::wstring command = L"\"" + exe + L"\" " + args;
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
