@@ -7,10 +7,6 @@
 
 namespace zev {
 
-// True when the printer's spooler data "ZEVSetting" is the DWORD 1: the driver switched the
-// status monitor off for it.
-bool IsMonitorSwitchedOff(const wchar_t* printerName);
-
 // True when window is a tray agent's main window (class and title), so that a handle read from the
 // shared map is posted to only then.
 bool IsTrayAgentWindow(HWND window);
