@@ -29,7 +29,7 @@ TEST(MemoryCheck, OnlyWholeSpansOfCommittedReadableMemory) {
         {&local, sizeof local, true},
         {pages, 4096, true},
         {pages + 4000, 1000, true},        // across two readable regions of other protections
-        {pages + 8000, 100, false},        // into the no-access page
+        {pages + 8100, 200, false},        // into the no-access page
         {pages + 8192, 1, false},
         {gone, 1, false},                  // given back
         {reinterpret_cast<const void*>(0x10), 8, false},
