@@ -26,7 +26,8 @@ std::array<std::wstring, csic::kSlotCount> SlotCartridgeNames(const CPrinterStat
     std::array<std::wstring, csic::kSlotCount> names;
     StatusBuff buff;
     if (status == nullptr || status->GetStatusBuff(&buff) != 1 || context.resources == nullptr) return names;
-    CPrnInkInfo inkInfo(context.resources, context.inkInfoFile.empty() ? nullptr : context.inkInfoFile.c_str());
+    // The cartridge texts live in the driver's data file, which the spooler names.
+    CPrnInkInfo inkInfo(context.resources);
     for (size_t slot = 0; slot < csic::kSlotCount; ++slot) {
         names[slot] = inkInfo.GetInkNameByCode(context.printerName.c_str(), static_cast<uint8_t>(buff.wInkCode[slot]),
                                                static_cast<int>(slot));
