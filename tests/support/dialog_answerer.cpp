@@ -37,9 +37,10 @@ void DialogAnswerer::Run(DWORD dialogThread, int markerControl, int button, DWOR
         ::EnumThreadWindows(dialogThread, &FindDialog, reinterpret_cast<LPARAM>(&search));
         if (search.found != nullptr) {
             if (m_inspect) m_inspect(search.found);
+            m_answered = true;
+            if (button == 0) return;
             ::PostMessageW(search.found, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
                            reinterpret_cast<LPARAM>(::GetDlgItem(search.found, button)));
-            m_answered = true;
             return;
         }
         ::Sleep(20);

@@ -1,6 +1,7 @@
 // Answers a dialog that code under test shows on the test's own thread (a warning inside an
 // export, a wait dialog): a thread of its own waits, with a limit, for a visible window of that
-// thread that has the marker control, lets the test read it, then presses a button. Windows of
+// thread that has the marker control, lets the test read it, then presses a button (button 0:
+// only reads). Windows of
 // the dialog's thread are read with messages that its running dialog loop answers.
 //
 //   DialogAnswerer answer(::GetCurrentThreadId(), 32102, IDCANCEL, [&](HWND dlg) { ... read ... });
@@ -25,7 +26,7 @@ public:
     DialogAnswerer(const DialogAnswerer&) = delete;
     DialogAnswerer& operator=(const DialogAnswerer&) = delete;
 
-    // Whether the dialog was found and answered.
+    // Whether the dialog was found (and answered).
     bool Answered() const { return m_answered.load(); }
 
 private:
