@@ -30,7 +30,11 @@ CsicIIStatusCheck::CsicIIStatusCheck(const wchar_t* inkInfoFile, HMODULE module,
     for (csic::CsicInfo& info : m_csicInfo) info = csic::InitialCsicInfo();
 }
 
-CsicIIStatusCheck::~CsicIIStatusCheck() { StopThreads(true); }
+CsicIIStatusCheck::~CsicIIStatusCheck() {
+    StopThreads(true);
+    // A worker still inside the library keeps its channel.
+    DisposeAbandonable(m_channel);
+}
 
 int CsicIIStatusCheck::CheckComInkStatus(const wchar_t* printerName, int mode, int allowMissingRc) {
     CTraceScope trace(L"CsicIIStatusCheck::CheckComInkStatus");
