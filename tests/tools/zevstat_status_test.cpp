@@ -384,9 +384,9 @@ TEST(ZevstatHelp, HelpGoesToStandardOutputWithExitZero) {
     };
     for (const Case& c : cases) {
         const ToolRun run = zev::test::RunZevstat(c.args);
-        EXPECT_EQ(run.exitCode, 0u) << Utf8(c.args);
-        EXPECT_NE(run.out.find(c.expected), std::string::npos) << Utf8(c.args) << "\n" << run.out;
-        EXPECT_EQ(run.err, "") << Utf8(c.args);
+        EXPECT_EQ(run.exitCode, 0u) << zev::ToUtf8(c.args);
+        EXPECT_NE(run.out.find(c.expected), std::string::npos) << zev::ToUtf8(c.args) << "\n" << run.out;
+        EXPECT_EQ(run.err, "") << zev::ToUtf8(c.args);
     }
 }
 
