@@ -11,13 +11,11 @@ namespace zev {
 
 namespace {
 
-std::u16string U16(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
-
 // A text value of a key, empty when missing or too long for a name of the system.
 std::u16string ReadText(HKEY root, const wchar_t* path, const wchar_t* name) {
     CRegKey key(root, path);
     if (!key.IsOpen()) return {};
-    return U16(key.ReadText(name));
+    return U16Text(key.ReadText(name));
 }
 
 // The registration key of the printer (by printer name, else by port name in the network list).

@@ -77,6 +77,11 @@ TEST(ExportGuard, EveryExportGivesItsFailureResultWhenItsBodyThrows) {
         {L"PrCheckGenuineCartridgeA", [&] { return PrCheckGenuineCartridgeA("P", &pair, &detail, &size); },
          ZEV_ERR_FAULT},
         {L"PrGetPrinterStatus2", [&] { return PrGetPrinterStatus2(L"P", &reply, &genuine); }, ZEV_ERR_FAULT},
+        // Launches.
+        {L"PrStartView", [] { return PrStartView(2, L"P", L"D", L"", L"M", L"", L"", nullptr, 0); },
+         ZEV_VIEW_NOT_OPENED},
+        {L"PrDocumentProperties", [] { return PrDocumentProperties(L"P"); }, ZEV_PROPERTIES_ALREADY_OPEN},
+        {L"PrDisplaySpoolJob", [] { return PrDisplaySpoolJob(L"P", nullptr); }, ZEV_SPOOL_NO_PRINTER},
     };
     const ScopedThrowingBodies throwing;
     for (int kind = 0; kind < 3; ++kind) {

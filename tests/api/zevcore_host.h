@@ -30,6 +30,10 @@ struct ZevCoreExports {
     PFN_PrCheckGenuineCartridgeW PrCheckGenuineCartridgeW = nullptr;
     PFN_PrCheckGenuineCartridgeA PrCheckGenuineCartridgeA = nullptr;
     PFN_PrGetPrinterStatus2 PrGetPrinterStatus2 = nullptr;
+    // Launches.
+    PFN_PrStartView PrStartView = nullptr;
+    PFN_PrDocumentProperties PrDocumentProperties = nullptr;
+    PFN_PrDisplaySpoolJob PrDisplaySpoolJob = nullptr;
 };
 
 class ZevCoreHost {

@@ -24,6 +24,7 @@
 #include "progress/progress_meter.h"
 #include "progress/progress_rules.h"
 #include "support/dialog_answerer.h"
+#include "support/progress_lib_script.h"
 #include "support/registry_value_guard.h"
 #include "support/simulator_test_base.h"
 #include "support/window_test.h"
@@ -149,28 +150,9 @@ protected:
 bool CartridgeDialogsTest::s_copiedProgressLibrary = false;
 
 // A progress library script: job 41 waits with flags.
-class ProgressScript {
-public:
-    explicit ProgressScript(const std::wstring& folder, const std::string& waitLine)
-        : m_path(folder + L"progress.script"), m_log(folder + L"progress.log") {
-        const std::string text = "job 41 1001\n" + waitLine + "\nitem 1001 101 u32 2\nitem 1001 102 u32 4 9\n"
-                                 "item 1001 103 u32 5 10\n";
-        HANDLE file = ::CreateFileW(m_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        DWORD written = 0;
-        ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-        ::CloseHandle(file);
-        ::SetEnvironmentVariableW(L"ZEV_PROGRESSLIB_SCRIPT", m_path.c_str());
-        ::SetEnvironmentVariableW(L"ZEV_PROGRESSLIB_LOG", m_log.c_str());
-    }
-    ~ProgressScript() {
-        ::SetEnvironmentVariableW(L"ZEV_PROGRESSLIB_SCRIPT", nullptr);
-        ::SetEnvironmentVariableW(L"ZEV_PROGRESSLIB_LOG", nullptr);
-    }
-
-private:
-    std::wstring m_path;
-    std::wstring m_log;
-};
+std::string WaitingJob(const std::string& waitLine) {
+    return "job 41 1001\n" + waitLine + "\nitem 1001 101 u32 2\nitem 1001 102 u32 4 9\nitem 1001 103 u32 5 10\n";
+}
 
 TEST_F(CartridgeDialogsTest, InkInformationRowsOfANineInkReply) {
     // Slot 2: another logo; slot 3: a reply that does not parse; slot 5: no production year;
@@ -244,7 +226,7 @@ TEST_F(CartridgeDialogsTest, ChipWaitFollowsTheDateRuleAndRemembersAnOk) {
                                   target, kMaxText, nullptr),
               0);
     CRegKey registration(HKEY_CURRENT_USER, target, false, KEY_ALL_ACCESS);
-    ProgressScript script(m_folder, "wait 1001 0x1");
+    test::ProgressLibScript script(WaitingJob("wait 1001 0x1"));
     auto meter = MeterWithWait(0x1);
     ASSERT_TRUE(meter);
 
@@ -278,7 +260,7 @@ TEST_F(CartridgeDialogsTest, ChipWaitFollowsTheDateRuleAndRemembersAnOk) {
 
 TEST_F(CartridgeDialogsTest, DoubleSidedWaitEndsByTheUserOrTheJob) {
     WriteScenario(kPrinterHead + std::string("channel = 0x10000005 0x0007\n") + Step(""));
-    ProgressScript script(m_folder, "wait 1001 0x4");
+    test::ProgressLibScript script(WaitingJob("wait 1001 0x4"));
     auto meter = MeterWithWait(0x4);
     ASSERT_TRUE(meter);
     test::UiThread ui;
@@ -322,7 +304,7 @@ TEST_F(CartridgeDialogsTest, PowerWaitShowsWhileThePrinterIsOffAndEndsWhenItIsOn
                   Step("calls = 6\ndata28 = 0x00") + Step(""));
     wchar_t target[kMaxText] = {};
     const bool registered = FindTargetKey(m_nine.printerName.c_str(), false, target, kMaxText) == 0;
-    ProgressScript script(m_folder, "wait 1001 0x10000");
+    test::ProgressLibScript script(WaitingJob("wait 1001 0x10000"));
     auto meter = MeterWithWait(0x10000);
     ASSERT_TRUE(meter);
     std::wstring shownText;
