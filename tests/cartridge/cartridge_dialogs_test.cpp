@@ -13,6 +13,7 @@
 
 #include "cartridge/csic_region_settings.h"
 #include "cartridge/csic_wait_dialog.h"
+#include "cartridge/csic_warning_dlg.h"
 #include "cartridge/double_sides_dlg.h"
 #include "cartridge/ink_info_dlg.h"
 #include "cartridge/ink_info_rules.h"
@@ -25,6 +26,7 @@
 #include "progress/progress_rules.h"
 #include "support/dialog_answerer.h"
 #include "support/progress_lib_script.h"
+#include "support/recording_seams.h"
 #include "support/registry_value_guard.h"
 #include "support/simulator_test_base.h"
 #include "support/window_test.h"
@@ -331,6 +333,62 @@ TEST_F(CartridgeDialogsTest, PowerWaitShowsWhileThePrinterIsOffAndEndsWhenItIsOn
     EXPECT_EQ(power.DoModal(m_nine.printerName.c_str(), L"", L"", meter.get(), 0), kJobWaitGoOn) << "no job";
     meter->Destroy();
     if (!registered && FindTargetKey(m_nine.printerName.c_str(), false, target, kMaxText) == 0) RemoveTargetKey(target);
+}
+
+TEST_F(CartridgeDialogsTest, WarningOffersHelpOnlyForAnExistingFileWithAPathThatFits) {
+    // The help file of the variant in a folder of the test's own.
+    const std::wstring folder = m_folder + L"\\";
+    const std::wstring help = folder + Resource(m_context.resources, 33212);
+    HANDLE file = ::CreateFileW(help.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    ::CloseHandle(file);
+    test::RecordingHelpViewer viewer;
+    ScopedSeam<HelpViewer> useViewer(viewer);
+    struct Case {
+        const char* what;
+        std::wstring installFolder;
+        int helpFlag;
+        bool helpShown;
+    };
+    const Case cases[] = {
+        {"existing file", folder, 1, true},
+        {"no help flag", folder, 0, false},
+        {"no such file", folder + L"none\\", 1, false},
+        {"a path over 259 characters", folder + std::wstring(250, L'x') + L"\\", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CsicWarningRequest request;
+        request.flags[0] = 1;
+        request.names[0] = L"ZV99 Light Magenta";
+        request.helpFlag = c.helpFlag;
+        request.installFolder = c.installFolder;
+        CCsicWarningDlg warning(m_context.resources, m_context.pictures, 1, nullptr);
+        bool helpShown = false;
+        DialogAnswerer answer(::GetCurrentThreadId(), kCsicWarnOk, kCsicWarnOk, [&](HWND dlg) {
+            HWND button = ::GetDlgItem(dlg, kCsicWarnHelp);
+            helpShown = button != nullptr && ::IsWindowVisible(button);
+            if (helpShown) ::SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(kCsicWarnHelp, BN_CLICKED), 0);
+        });
+        EXPECT_EQ(warning.DoModal(request), IDOK);
+        EXPECT_EQ(helpShown, c.helpShown);
+        EXPECT_EQ(warning.ShownVariant(), 1);
+    }
+    const std::vector<test::HelpCall> calls = viewer.Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(calls[0].html);
+    EXPECT_EQ(calls[0].file, help);
+    ::DeleteFileW(help.c_str());
+}
+
+TEST_F(CartridgeDialogsTest, AVariantWithoutItsTemplateShowsTheDefaultWarning) {
+    // The test program has no warning templates; the sample module has all four.
+    const HMODULE none = ::GetModuleHandleW(nullptr);
+    for (int variant : {-1, 0, 1, 2, 3, 4}) EXPECT_EQ(CCsicWarningDlg::EffectiveVariant(none, variant), 0) << variant;
+    for (int variant : {1, 2, 3}) {
+        EXPECT_EQ(CCsicWarningDlg::EffectiveVariant(m_context.resources, variant), variant) << variant;
+    }
+    EXPECT_EQ(CCsicWarningDlg::TemplateOf(CCsicWarningDlg::EffectiveVariant(none, 2)), 132u);
 }
 
 TEST(PwPollInterval, TakesThePartBeforeTheComma) {
