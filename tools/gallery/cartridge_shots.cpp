@@ -74,32 +74,6 @@ BOOL CALLBACK FindVisible(HWND hwnd, LPARAM lParam) {
     return TRUE;
 }
 
-// The screen copy shown in a canvas of its own.
-HWND CanvasOf(const test::Image& image) {
-    static ScopedBitmap shown;
-    if (image.Empty()) return nullptr;
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = image.width;
-    bi.bmiHeader.biHeight = -image.height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    shown.Reset(::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!shown || !bits) return nullptr;
-    auto* out = static_cast<DWORD*>(bits);
-    for (size_t i = 0; i < image.pixels.size(); ++i) {
-        const COLORREF c = image.pixels[i];
-        out[i] = (DWORD{GetRValue(c)} << 16) | (DWORD{GetGValue(c)} << 8) | GetBValue(c);
-    }
-    HWND canvas = NewCanvas(image.width, image.height);
-    HWND picture = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_BITMAP, 0, 0, image.width,
-                                     image.height, canvas, nullptr, ::GetModuleHandleW(nullptr), nullptr);
-    ::SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(shown.Get()));
-    ::SetWindowPos(canvas, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    return canvas;
-}
-
 // Runs a dialog on a thread of its own; once a visible window with the marker control is there
 // and ready(window) holds, copies it from the screen, then sends it endCommand and waits for the
 // thread.
@@ -131,7 +105,7 @@ HWND ShotOfDialog(const std::function<void()>& run, int marker, int endCommand,
         ::PostMessageW(found.hwnd, WM_COMMAND, MAKEWPARAM(endCommand, BN_CLICKED), 0);
     }
     thread.join();
-    return CanvasOf(image);
+    return CanvasOfImage(image);
 }
 
 HWND Warning(int variant) {
@@ -166,7 +140,7 @@ HWND GenuineCheckWait() {
     ::GetWindowRect(dialog, &r);
     const test::Image image = test::CaptureScreen(r);
     ::DestroyWindow(dialog);
-    return CanvasOf(image);
+    return CanvasOfImage(image);
 }
 
 // A scenario of the nine-ink printer for the simulator: its chips, slot 4 with another logo.
