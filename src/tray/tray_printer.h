@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "foundation/monitor_switch.h"
 #include "tray/tray_menu.h"
 
 namespace zev {

@@ -154,6 +154,13 @@ TEST(ZevstatDecode, ClassifiesTheReplyForTheDefaultChannel) {
                              "\"qwWarningMask\":0,"}) {
         EXPECT_TRUE(Has(r.out, part)) << part << " in " << r.out;
     }
+    // The standard names: the printer state with its reason keyword, and both inks as markers
+    // (photo black at 64 %, yellow not available), in the marker attributes' forms.
+    for (const char* part : {"\"printerState\":\"idle\",\"printerStateReasons\":[\"none\"]",
+                             "\"markers\":{\"names\":[\"ink 01\",\"ink 05\"],\"levels\":[64,-2],"
+                             "\"colors\":[\"#000000\",\"#FFFF00\"],\"types\":[\"ink-cartridge\",\"ink-cartridge\"]}"}) {
+        EXPECT_TRUE(Has(r.out, part)) << part << " in " << r.out;
+    }
     EXPECT_EQ(Count(r.out, "\"qwInkStateMask\":"), 1u);
     EXPECT_FALSE(Has(r.out, "\"message\""));
 }

@@ -111,13 +111,7 @@ void StatusReader::ReadReply(StatusSnapshot& s) const {
             const unsigned code = buff.byWarning[w];
             if (code == 0x10 + i || code == 0x30 + i) ink.low = true;
         }
-        for (const zev::InkTableRow& row : zev::kNineInkTable) {
-            if (row.nPosition >= 0 && row.byInkCode == ink.code) {
-                ink.name = Text(static_cast<int32_t>(row.dwInkNameId));
-                break;
-            }
-        }
-        if (ink.name.empty()) ink.name = L"ink " + Hex2(ink.code);
+        ink.name = InkName(m_resources, ink.code);
         s.inks.push_back(std::move(ink));
     }
     const size_t tanks = std::min<size_t>(buff.byMaintCount, kShownTanks);
@@ -148,6 +142,23 @@ StatusSnapshot StatusReader::Read(const StatusAnswer& a) const {
         s.advice = Text(zev::kStatusInfoTable[row].nText2);
     }
     return s;
+}
+
+std::wstring InkName(HMODULE resources, uint16_t code) {
+    std::wstring name;
+    for (const zev::InkTableRow& row : zev::kNineInkTable) {
+        if (row.nPosition >= 0 && row.byInkCode == code) {
+            if (!zev::LoadResourceText(resources, row.dwInkNameId, name)) name.clear();
+            break;
+        }
+    }
+    return name.empty() ? L"ink " + Hex2(code) : name;
+}
+
+std::vector<MarkerInk> MarkerInks(const StatusSnapshot& s) {
+    std::vector<MarkerInk> inks;
+    for (const InkLevel& ink : s.inks) inks.push_back({ink.name, static_cast<uint8_t>(ink.code), ink.remain});
+    return inks;
 }
 
 std::wstring InkRemainText(uint8_t remain) {
@@ -205,12 +216,15 @@ std::string ReportText(const StatusSnapshot& s) {
 void SnapshotJson(JsonWriter& w, const StatusSnapshot& s) {
     w.Field("result", int64_t{s.result});
     if (!s.hasStatus) {
-        for (const char* key : {"statusNo", "simpleStatusNo", "text", "advice"}) w.FieldNull(key);
+        for (const char* key : {"statusNo", "simpleStatusNo", "text", "advice", "printerState", "printerStateReasons"}) {
+            w.FieldNull(key);
+        }
     } else {
         w.Field("statusNo", int64_t{s.statusNo});
         w.Field("simpleStatusNo", int64_t{s.simpleStatusNo});
         w.Field("text", s.text);
         w.Field("advice", s.advice);
+        StateJson(w, s.statusNo);
     }
     w.Field("printing", int64_t{s.printing});
     w.FieldBool("popup", s.popup);
@@ -228,6 +242,7 @@ void SnapshotJson(JsonWriter& w, const StatusSnapshot& s) {
     w.BeginArray("maintenance");
     for (uint8_t b : s.maintenance) w.Number(b);
     w.EndArray();
+    MarkersJson(w, MarkerInks(s), s.maintenance);
     if (s.jobId != 0) {
         w.Field("jobId", int64_t{s.jobId});
     } else {

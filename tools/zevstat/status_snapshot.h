@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core_session.h"
+#include "ipp_json.h"
 #include "json_writer.h"
 #include "foundation/text_util.h"
 
@@ -63,6 +64,11 @@ private:
     HMODULE m_resources;
     DWORD m_channel;
 };
+
+// The name of an ink code from the resource module ("ink 0A" when it has none).
+std::wstring InkName(HMODULE resources, uint16_t code);
+// The snapshot's inks as markers.
+std::vector<MarkerInk> MarkerInks(const StatusSnapshot& s);
 
 // "80%", "n/a", "refill" or "check".
 std::wstring InkRemainText(uint8_t remain);
