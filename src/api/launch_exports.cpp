@@ -20,6 +20,7 @@
 #include "foundation/resource_text.h"
 #include "foundation/scoped_handle.h"
 #include "foundation/setup_data.h"
+#include "foundation/text_util.h"
 #include "foundation/trace_scope.h"
 #include "window/detail.h"
 #include "zevcore.h"
@@ -52,7 +53,7 @@ void StartTrayEntryDialog(const zev::PrinterIdentity& id) {
     if (!GetStatusProgramPath(program, kMaxText, id.driverName, id.modelId, id.printerName)) return;
     if (EntryIconDialogRunning(id.printerName)) return;
     const std::wstring printer = id.printerName;
-    if (!StartWithParamFile(program, TrayEntryDialogText(std::u16string(printer.begin(), printer.end())))) {
+    if (!StartWithParamFile(program, TrayEntryDialogText(U16Text(printer)))) {
         trace.Printf(L"start of \"%s\" failed\n", program);
     }
 }

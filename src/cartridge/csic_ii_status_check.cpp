@@ -249,7 +249,7 @@ std::u16string CsicAtText(HMODULE resources) {
 std::wstring CsicIIStatusCheck::GetCartridgeName(uint16_t ic1, uint16_t ic2) const {
     if (m_szInkInfoFile[0] == L'\0') return std::wstring();
     const std::u16string name = csic::FindCartridgeName(CsicFileReader(m_szInkInfoFile), CsicAtText(m_module), ic1, ic2);
-    return std::wstring(name.begin(), name.end());
+    return WideText(name);
 }
 
 }  // namespace zev

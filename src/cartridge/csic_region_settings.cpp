@@ -52,7 +52,7 @@ bool WriteCsicLastCheck(const wchar_t* printerName, const wchar_t* portName, con
     CRegKey key(HKEY_CURRENT_USER, path, false, KEY_SET_VALUE);
     if (!key.IsOpen()) return false;
     const std::u16string text = csic::FormatCsicDate(date);
-    return key.WriteString(kCsicLastCheck, std::wstring(text.begin(), text.end()).c_str());
+    return key.WriteString(kCsicLastCheck, WideText(text).c_str());
 }
 
 int ReadMkiwt(const wchar_t* inkInfoFile) {

@@ -64,7 +64,7 @@ bool ParseHex(const std::wstring& text, uint32_t& out) {
 }
 
 bool ParseDecimal(const std::wstring& text, int maxValue, int& out) {
-    const auto value = csic::ParseBoundedDecimal(std::u16string(text.begin(), text.end()), 6);
+    const auto value = csic::ParseBoundedDecimal(U16Text(text), 6);
     if (!value || *value > maxValue) return false;
     out = static_cast<int>(*value);
     return true;

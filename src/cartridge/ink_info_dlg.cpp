@@ -9,6 +9,7 @@
 #include "comm/bd_cmd_chnl.h"
 #include "comm/status_notify.h"
 #include "foundation/resource_text.h"
+#include "foundation/text_util.h"
 #include "foundation/trace_scope.h"
 
 namespace zev {
@@ -19,7 +20,6 @@ namespace {
 constexpr int kChipRequestKind = 9;
 constexpr int kLastSlot = static_cast<int>(csic::kSlotCount) - 1;
 
-std::wstring Wide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
 
 }  // namespace
 
@@ -143,20 +143,20 @@ void CInkInfoDlg::FillRow(int slot, bool parsed) {
         // A COLOR entry replaces a BLACK one.
         csic::CartridgeMatch match = csic::FindCartridgeOfKind(read, at, csic::kCsicKindColor, info.wIC1, info.wIC2);
         if (!match.found) match = csic::FindCartridgeOfKind(read, at, csic::kCsicKindBlack, info.wIC1, info.wIC2);
-        cells[csic::kColumnName] = Wide(match.name);
+        cells[csic::kColumnName] = WideText(match.name);
         if (const uint32_t label = csic::KindLabelId(match)) LoadResourceText(m_context.resources, label, cells[csic::kColumnKind]);
 
         std::wstring templ;
         LoadResourceText(m_context.resources, csic::kInkInfoDateFormat, templ);
-        if (auto date = csic::ProductionDateText(std::u16string(templ.begin(), templ.end()), info)) {
-            cells[csic::kColumnDate] = Wide(*date);
+        if (auto date = csic::ProductionDateText(U16Text(templ), info)) {
+            cells[csic::kColumnDate] = WideText(*date);
         }
         const csic::GenuineCell genuine = csic::GenuineCellOf(info, m_nLogoResult, slot, kCsicBrandTexts,
                                                               std::size(kCsicBrandTexts));
         if (genuine.stringId != 0) {
             LoadResourceText(m_context.resources, genuine.stringId, cells[csic::kColumnGenuine]);
         } else {
-            cells[csic::kColumnGenuine] = Wide(genuine.text);
+            cells[csic::kColumnGenuine] = WideText(genuine.text);
         }
     }
     for (int column = 0; column < csic::kInkInfoColumns; ++column) SetCell(slot, column, cells[column]);
