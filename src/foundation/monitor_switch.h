@@ -1,10 +1,10 @@
-// The driver's switch that turns the status monitor off for one printer: the spooler's printer
-// data "ZEVSetting" = the DWORD 1.
+// Whether the driver switched the status monitor off for a printer: its spooler data "ZEVSetting".
 #pragma once
 
 namespace zev {
 
-// True when the printer's "ZEVSetting" is the DWORD 1. Any failure reads as "on".
+// True when the printer's spooler data "ZEVSetting" is the DWORD 1: the driver switched the
+// status monitor off for it. False for no name, a printer that cannot be opened or any other value.
 bool IsMonitorSwitchedOff(const wchar_t* printerName);
 
 }  // namespace zev

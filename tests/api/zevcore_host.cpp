@@ -35,7 +35,7 @@ bool ZevCoreHost::Load(const std::wstring& path) {
     Unload();
     m_module = ::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (m_module == nullptr) {
-        m_error = "cannot load " + NarrowForMessage(path) + " (error " + std::to_string(::GetLastError()) + ")";
+        m_error = "cannot load " + zev::ToUtf8(path) + " (error " + std::to_string(::GetLastError()) + ")";
         return false;
     }
     for (const ExportSlot& slot : kExports) {
@@ -54,7 +54,7 @@ bool ZevCoreHost::Load(const std::wstring& path) {
 bool ZevCoreHost::LoadInstalled() {
     const SampleInstall& installed = InstallSamplePrinters();
     if (!installed.ok) {
-        m_error = "sample package not installed: " + NarrowForMessage(installed.error);
+        m_error = "sample package not installed: " + zev::ToUtf8(installed.error);
         return false;
     }
     return Load(installed.driverDir + L"\\zevcore.dll");
