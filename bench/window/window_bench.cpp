@@ -237,6 +237,8 @@ int wmain(int argc, wchar_t** argv) {
             const bool toPaper = i % 2 == 0;
             const std::vector<uint8_t>& reply = toPaper ? paperOut : ready;
             const std::wstring& expected = toPaper ? paperTitle : readyTitle;
+            // Hand-overs spread over the poll period, as a printing side's are.
+            ::Sleep(static_cast<DWORD>(i * kPrintingPollMs / samples));
             const double begin = Now();
             mailbox.WriteStatus(reply.data(), static_cast<DWORD>(reply.size()), 0x10000005, 1);
             if (WaitUntil([&] { return TextOf(::GetDlgItem(window, kTitleControl)) == expected; }, 5000)) {
@@ -266,6 +268,9 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("status-to-text latency: median %.0f ms, poll interval %lu ms\n", Median(latency),
                 static_cast<unsigned long>(kPrintingPollMs));
     std::printf("window open: median %.0f ms, bare dialog %.0f ms\n", Median(opens), Median(bare));
+    // Goals: the latency within the poll interval plus 100 ms, the opening within 3 bare dialogs.
+    std::printf("ratio_latency_to_interval_plus_100 %.2f\n", Median(latency) / (kPrintingPollMs + 100.0));
+    std::printf("ratio_open_to_bare_dialog %.2f\n", Median(bare) > 0 ? Median(opens) / Median(bare) : 0.0);
     std::fflush(stdout);
 
     // Soak: open and close, watching handles and commit.

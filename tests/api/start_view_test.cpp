@@ -256,7 +256,7 @@ TEST_F(StartViewTest, DetailViewFollowsTheStatesAndEndsOnClose) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.act();
-        EXPECT_TRUE(WaitText(window, kStatusTitle, step.title, 8000)) << NarrowForMessage(TextOf(::GetDlgItem(window, kStatusTitle)));
+        EXPECT_TRUE(WaitText(window, kStatusTitle, step.title, 8000)) << ToUtf8(TextOf(::GetDlgItem(window, kStatusTitle)));
         EXPECT_TRUE(::IsWindowVisible(window));
         EXPECT_EQ(TextOf(window), kCaption);
     }
@@ -362,7 +362,11 @@ TEST_F(StartViewTest, AHungPrinterDoesNotHoldTheClose) {
     const ULONGLONG took = ::GetTickCount64() - closing;
     EXPECT_EQ(run.result, ZEV_VIEW_CLOSED);
     EXPECT_LT(took, 6000u) << "the end waited " << took << " ms";
-    ::SetEvent(releaseEvent.Get());  // the abandoned thread may finish now
+    // Released, the abandoned thread returns, frees its channel and lets the library go: once it
+    // is unloaded here, nothing of the window is left in the process.
+    ::SetEvent(releaseEvent.Get());
+    m_host.Unload();
+    EXPECT_TRUE(WaitFor([] { return ::GetModuleHandleW(L"zevcore.dll") == nullptr; }, 10000));
 }
 
 // With "TrayIconEnable" set and no start-up value for the printer, the launch starts the status
@@ -389,7 +393,7 @@ TEST_F(StartViewTest, TrayEntryQuestionStartsTheStatusWindowProgram) {
                                    kPrinter.c_str()),
               1);
     ASSERT_TRUE(WaitFor([&] { return ReadAll(log).find("\r\nend ") != std::string::npos; }, 15000))
-        << NarrowForMessage(program) << " " << ReadAll(log);
+        << ToUtf8(program) << " " << ReadAll(log);
     const std::wstring text = L"/TD\n/P" + std::to_wstring(kPrinter.size()) + L" \"" + kPrinter + L"\"";
     std::vector<uint8_t> bytes;
     for (wchar_t c : text) {

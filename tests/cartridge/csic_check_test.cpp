@@ -208,9 +208,14 @@ TEST_F(CsicCheckTest, AHungStatusCallEndsTheCheckAtItsLimit) {
         EXPECT_LT(took, 2500) << "the check waited " << took << " ms";
         EXPECT_FALSE(check.IsEvaluated());
     }
-    // The call returns once released; the abandoned thread then ends without reporting.
+    // Released, the call returns; the abandoned thread reports nothing, frees its channel and so
+    // lets the library go.
     ::SetEvent(releaseEvent.Get());
     EXPECT_TRUE(WaitForLog("hang released"));
+    EXPECT_TRUE(WaitForLog("BDRelease"));
+    const auto limit = Clock::now() + std::chrono::seconds(5);
+    while (m_base.UserCount() != 0 && Clock::now() < limit) ::Sleep(5);
+    EXPECT_EQ(m_base.UserCount(), 0);
 }
 
 TEST_F(CsicCheckTest, StatusCheckGettersAndRefusals) {
