@@ -2,7 +2,9 @@
 # The first demo: the sample printer "ORVIK ZV-4100" goes through a scripted day (idle, printing,
 # paper out, printing again, an ink running low, then out, the cover open, idle) while
 # `zevstat status` monitors it through the core library's exports, as a printer driver does,
-# and prints one timeline line for every change.
+# and prints one timeline line for every change. Then the same day again with the status window:
+# `zevhost` plays a printer driver that opens it through PrStartView, and a picture of the window
+# is saved at every change (build/demo/shots/*.png, the path printed beside its timeline line).
 #
 # On a fresh machine it installs what is missing, builds what the demo needs (win64), prepares
 # a Wine prefix of its own (build/demo/wineprefix; remove build/demo for a fresh one), installs
@@ -26,7 +28,7 @@ if [ ! -f "$win64/build.ninja" ]; then
   cmake -S "$root" -B "$win64" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-win64.cmake" >/dev/null
 fi
-cmake --build "$win64" --target zevstat zevsample zevtray zev_sample_package >"$out/demo-build.log" 2>&1 || {
+cmake --build "$win64" --target zevstat zevhost zevsample zevtray zev_sample_package >"$out/demo-build.log" 2>&1 || {
   cat "$out/demo-build.log" >&2; echo "demo: the build failed" >&2; exit 1; }
 
 # The tray agent shows its icon on a display: an Xvfb of the demo's own when there is none.
@@ -82,6 +84,44 @@ echo "== zevstat status \"ORVIK ZV-4100\" --watch $watch --interval $interval"
 echo "   (the printer follows $scenario)"
 echo
 run "$win64/bin/zevstat.exe" status "ORVIK ZV-4100" --watch "$watch" --interval "$interval"
+
+# The status window, as a printer driver opens it: zevhost owns the printer's channel, asks the
+# status once a second (handing it to the window) and runs PrStartView; the window shows every
+# step of the day. Each picture is converted to PNG as its line arrives.
+shots=$demo/shots
+rm -rf "$shots"
+mkdir -p "$shots"
+convert=""
+for c in convert /usr/bin/convert /usr/bin/convert-im6.q16; do
+  if "$c" -version 2>/dev/null | grep -q ImageMagick; then convert=$c; break; fi
+done
+if [ -z "$convert" ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  $sudo apt-get update -qq >/dev/null
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends imagemagick >/dev/null
+  convert=convert
+fi
+echo
+echo "== zevhost --view 2 --seconds $watch --shots build/demo/shots \"ORVIK ZV-4100\""
+echo "   (the status window, opened through PrStartView; the printer follows the same day)"
+echo
+run "$win64/bin/zevhost.exe" --view 2 --seconds "$watch" --shots "$(winepath -w "$shots")" "ORVIK ZV-4100" |
+  while IFS= read -r line; do
+    line=${line%$'\r'}
+    case $line in
+      *" -> "*.bmp)
+        bmp=$(winepath -u "${line##* -> }" 2>/dev/null)
+        png=${bmp%.bmp}.png
+        if "$convert" "$bmp" -strip "$png" 2>/dev/null; then
+          rm -f "$bmp"
+          line="${line% -> *} -> ${png#"$root"/}"
+        fi
+        ;;
+    esac
+    echo "$line"
+  done
+
 echo
 echo "== tray agent: ending it with a second start with /R"
 wine "$win64/bin/zevtray.exe" /R "${tray_args[@]}" >/dev/null 2>&1 </dev/null || true

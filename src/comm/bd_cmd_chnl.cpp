@@ -35,10 +35,20 @@ int CBdCmdChnl::StartBlockingThread(HWND target, const DWORD* channels, DWORD li
     m_pNotify = notify;
     m_userData = userData;
     m_dwActiveChannel = IsOpen() ? SelectedChannelId() : 0;
+    if (m_abandon.Abandoned()) return 0;
+    m_abandon.Restart();
     m_bRunning = true;
     m_bWorkerDone = false;
     try {
-        m_worker = std::thread(&CBdCmdChnl::BdBlockingThreadMain, this);
+        m_worker = std::thread([this] {
+            BdBlockingThreadMain();
+            if (m_abandon.ThreadEnded()) {
+                // Abandoned and given up by its owner: the object is this thread's to free.
+                const HMODULE module = m_abandon.Module();
+                delete this;
+                CAbandonState::ExitAfterFree(module);
+            }
+        });
     } catch (const std::system_error&) {
         m_bRunning = false;
         trace.Printf(L"worker not started");
@@ -79,9 +89,8 @@ void CBdCmdChnl::EndBlockingThread(int wait) {
                 std::lock_guard<std::mutex> notifyLock(m_notifyLock);
                 m_detached = true;
             }
-            m_abandoned = true;
             m_worker.detach();
-            NoteAbandonedThread(L"command channel");
+            m_abandon.Abandon(L"command channel");
             return;  // the queues stay with the worker
         }
     }

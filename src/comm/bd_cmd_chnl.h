@@ -53,7 +53,8 @@ public:
     void EndBlockingThread(int wait);
     // The longest EndBlockingThread(1) waits; kDefaultEndLimitMs unless set.
     void SetEndLimit(DWORD ms) { m_endLimitMs = ms; }
-    bool Abandoned() const { return m_abandoned.load(); }
+    bool Abandoned() const { return m_abandon.Abandoned(); }
+    CAbandonState& AbandonState() { return m_abandon; }
 
     bool IsRunning() const { return m_bRunning.load(); }
 
@@ -108,7 +109,7 @@ private:
     std::atomic<bool> m_bInCall{false};       // the worker is inside a send and receive
     std::atomic<bool> m_bWorkerDone{true};    // the worker has left its loop
     DWORD m_endLimitMs = kDefaultEndLimitMs;
-    std::atomic<bool> m_abandoned{false};
+    CAbandonState m_abandon;
     std::mutex m_notifyLock;  // held while notifying; an abandoned worker is detached under it
     bool m_detached = false;
 

@@ -23,6 +23,8 @@ int CBdStatChannel::StartStatusThread(HWND targetWindow, StatusNotifyProc notify
     m_userData = userData;
     // Raised before the thread starts, so that its first check cannot see the flag still low.
     if (m_stop) ::ResetEvent(m_stop.Get());
+    if (m_abandon.Abandoned()) return 0;
+    m_abandon.Restart();
     m_running.store(1);
     m_thread.Reset(::CreateThread(nullptr, 0, &CBdStatChannel::ThreadEntry, this, 0, nullptr));
     if (!m_thread.Valid()) {
@@ -46,8 +48,7 @@ void CBdStatChannel::EndStatusThread(int wait) {
                 std::lock_guard<std::mutex> lock(m_reportLock);
                 m_detached = true;
             }
-            m_abandoned.store(true);
-            NoteAbandonedThread(L"status channel");
+            m_abandon.Abandon(L"status channel");
         }
     }
     m_thread.Reset();
@@ -103,7 +104,14 @@ void CBdStatChannel::Report(UINT message, WPARAM wParam) const {
 }
 
 DWORD WINAPI CBdStatChannel::ThreadEntry(void* self) {
-    static_cast<CBdStatChannel*>(self)->BdStatusThreadMain();
+    auto* channel = static_cast<CBdStatChannel*>(self);
+    channel->BdStatusThreadMain();
+    if (channel->m_abandon.ThreadEnded()) {
+        // Abandoned and given up by its owner: the object is this thread's to free.
+        const HMODULE module = channel->m_abandon.Module();
+        delete channel;
+        CAbandonState::ExitAfterFree(module);
+    }
     return 0;
 }
 

@@ -35,7 +35,8 @@ public:
     virtual void EndStatusThread(int wait);
     // The longest EndStatusThread(1) waits; kDefaultEndLimitMs unless set.
     void SetEndLimit(DWORD ms) { m_endLimitMs = ms; }
-    bool Abandoned() const { return m_abandoned.load(); }
+    bool Abandoned() const { return m_abandon.Abandoned(); }
+    CAbandonState& AbandonState() { return m_abandon; }
     // One fetch into the status buffer: 1 fetched, 0 nothing, -1 channel not open, -2 no memory,
     // or the library's negative result.
     virtual int GetPrinterStatus();
@@ -71,7 +72,7 @@ private:
     ScopedHandle m_thread;
     std::atomic<LONG> m_running{0};
     DWORD m_endLimitMs = kDefaultEndLimitMs;
-    std::atomic<bool> m_abandoned{false};
+    CAbandonState m_abandon;
     // Held while reporting, so that an abandoned thread cannot report into an owner that is gone.
     mutable std::mutex m_reportLock;
     bool m_detached = false;

@@ -1,7 +1,5 @@
 #include "comm/thread_abandon.h"
 
-#include <atomic>
-
 #include "foundation/trace_log.h"
 
 namespace zev {
@@ -10,15 +8,24 @@ namespace {
 std::atomic<long> g_abandoned{0};
 }  // namespace
 
-void NoteAbandonedThread(const wchar_t* what) noexcept {
+long AbandonedThreadCount() noexcept { return g_abandoned.load(); }
+
+void CAbandonState::Abandon(const wchar_t* what) noexcept {
+    if (m_abandoned.exchange(true)) return;
     g_abandoned.fetch_add(1);
-    // The abandoned thread returns into this module some day: it must still be there.
-    HMODULE self = nullptr;
-    ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
-                         reinterpret_cast<LPCWSTR>(&NoteAbandonedThread), &self);
-    TraceOutText(L"thread abandoned, still inside a library call: ", what);
+    // The thread returns into this module some day: it keeps it loaded until then.
+    ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&AbandonedThreadCount),
+                         &m_module);
+    TraceOutText(L"thread abandoned, still inside a library call", what);
 }
 
-long AbandonedThreadCount() noexcept { return g_abandoned.load(); }
+bool CAbandonState::GiveUp() noexcept { return (m_state.fetch_or(kGivenUp) & kEnded) != 0; }
+
+bool CAbandonState::ThreadEnded() noexcept { return (m_state.fetch_or(kEnded) & kGivenUp) != 0; }
+
+void CAbandonState::ExitAfterFree(HMODULE module) noexcept {
+    if (module) ::FreeLibraryAndExitThread(module, 0);
+    ::ExitThread(0);
+}
 
 }  // namespace zev

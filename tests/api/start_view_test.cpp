@@ -15,8 +15,11 @@
 
 #include "api/zevcore_host.h"
 #include "comm/status_mailbox.h"
+#include "foundation/driver_key.h"
 #include "foundation/reg_key.h"
 #include "foundation/scoped_handle.h"
+#include "foundation/shared_map.h"
+#include "foundation/window_check.h"
 #include "foundation/target_registry.h"
 #include "status_encoder.h"
 #include "support/hex_text.h"
@@ -32,8 +35,14 @@ const std::wstring kPrinter = L"ZV api start view";
 constexpr int kStatusTitle = 384;
 constexpr int kStatusText = 212;
 
-// Texts of the sample's English module for the states the window shows.
+// Texts of the sample's English module: the caption, and the title (384) of each state.
 const std::wstring kCaption = L"Printer Status : " + kPrinter;
+const std::wstring kSearching = L"Getting the printer status.";
+const std::wstring kReady = L"Ready.";
+const std::wstring kPaperOut = L"Out of paper.";
+const std::wstring kInUse = L"The printer is in use.";  // mailbox state 3
+const std::wstring kOffline = L"The printer is set to work offline.";
+const std::wstring kNoCommunication = L"Cannot communicate with the printer.";
 
 std::vector<uint8_t> ReadyReply() {
     PrinterFields f;
@@ -82,6 +91,17 @@ std::vector<HWND> StatusWindows(const std::wstring& printer) {
     return state.found;
 }
 
+// What the single-instance check finds in the printer's status window slot: 1 and the window
+// while a live one is registered, 0 when the slot is free (the probe's own entry is removed).
+int ProbeSlot(HWND* other) {
+    ScopedHandle map;
+    const ExpectedWindow expected{L"#32770", kPrinter.c_str()};
+    const int result = MultiExecuteCheck(kPrinter.c_str(), L"", kMapKindStatus, ::GetDesktopWindow(), other, &map,
+                                         expected);
+    if (result == 0) ClearMapEntry(map.Get(), kPrinter.c_str(), L"", kMapKindStatus);
+    return result;
+}
+
 // The printing side of one printer: it owns the channel (the monitor map file) and hands statuses
 // to the window through the mailbox of the printer's registration.
 class PrintingSide {
@@ -106,15 +126,18 @@ class StartViewTest : public SimulatorTestBase {
 protected:
     StartViewTest() : SimulatorTestBase(L"zevsv") {}
 
+    // The model of the test's printer.
+    virtual const SamplePrinter& Model() const { return SampleFourInk(); }
+
     void SetUp() override {
         SimulatorTestBase::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(AddSamplePrinter(kPrinter, SampleFourInk()));
+        ASSERT_TRUE(AddSamplePrinter(kPrinter, Model()));
         ASSERT_TRUE(m_host.LoadInstalled()) << m_host.Error();
         WritePrinter("[step v]\nstatus = 4\nink = 0x01 0x00 80\n");
         // The registration exists before the window looks for it.
         wchar_t key[kMaxText] = {};
-        ASSERT_EQ(GetOrRegisterTarget(kPrinter.c_str(), L"", SampleFourInk().modelId.c_str(), nullptr, key, kMaxText,
+        ASSERT_EQ(GetOrRegisterTarget(kPrinter.c_str(), L"", Model().modelId.c_str(), nullptr, key, kMaxText,
                                       nullptr),
                   0);
         m_target = key;
@@ -131,7 +154,9 @@ protected:
 
     void WritePrinter(const std::string& steps, const std::string& extra = "") {
         WriteScenario("[printer v]\nname = " + std::string(kPrinter.begin(), kPrinter.end()) +
-                      "\nport = LPT1:\ndevice_id = MDL:ZV4100;\nchannel = 0x10000005 0x0007\n" + steps + extra);
+                      "\nport = " + std::string(Model().portName.begin(), Model().portName.end()) +
+                      "\ndevice_id = MDL:" + std::string(Model().modelId.begin(), Model().modelId.end()) +
+                      ";\nchannel = 0x10000005 0x0007\n" + steps + extra);
     }
 
     struct Run {
@@ -145,7 +170,7 @@ protected:
         m_runs.push_back(std::make_unique<Run>());
         Run& run = *m_runs.back();
         run.thread = std::thread([this, &run, view, request] {
-            const SamplePrinter& m = SampleFourInk();
+            const SamplePrinter& m = Model();
             run.result = m_host->PrStartView(view, kPrinter.c_str(), m.driverName.c_str(), m.portName.c_str(),
                                              m.modelId.c_str(), L"", L"", request.empty() ? nullptr : request.data(),
                                              static_cast<DWORD>(request.size()));
@@ -206,8 +231,9 @@ TEST_F(StartViewTest, DetailViewFollowsTheStatesAndEndsOnClose) {
     HWND window = WaitWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(TextOf(window), kCaption);
-    const std::wstring searching = TextOf(::GetDlgItem(window, kStatusText));
-    EXPECT_FALSE(searching.empty());
+    EXPECT_EQ(TextOf(::GetDlgItem(window, kStatusTitle)), kSearching);
+    EXPECT_EQ(TextOf(::GetDlgItem(window, kStatusText)), L"Please wait.");
+    EXPECT_EQ(TextOf(::GetDlgItem(window, IDOK)), L"Close");
     EXPECT_EQ(TargetDword(L"Timer"), 10u) << "the driver's local monitoring interval";
 
     struct Step {
@@ -215,24 +241,22 @@ TEST_F(StartViewTest, DetailViewFollowsTheStatesAndEndsOnClose) {
         std::function<void()> act;
         std::wstring title;
     };
-    std::vector<std::wstring> seen{searching};
     const Step steps[] = {
-        {"ready", [&] { ASSERT_TRUE(side.Post(ReadyReply())); }, L""},
-        {"out of paper", [&] { ASSERT_TRUE(side.Post(PaperOutReply())); }, L""},
-        {"mailbox error", [&] { ASSERT_TRUE(side.SetComStatus(3)); }, L""},
-        {"offline", [&] {
+        {"ready", [&] { ASSERT_TRUE(side.Post(ReadyReply())); }, kReady},
+        {"out of paper", [&] { ASSERT_TRUE(side.Post(PaperOutReply())); }, kPaperOut},
+        {"mailbox error", [&] { ASSERT_TRUE(side.SetComStatus(3)); }, kInUse},
+        {"offline in the spooler",
+         [&] {
              ASSERT_TRUE(SetPrinterWorkOffline(kPrinter, true));
              ASSERT_TRUE(side.SetComStatus(0));
-         }, L""},
+         },
+         kOffline},
+        {"back online, no answer", [&] { ASSERT_TRUE(SetPrinterWorkOffline(kPrinter, false)); }, kNoCommunication},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        const std::wstring before = TextOf(::GetDlgItem(window, kStatusText));
         step.act();
-        ASSERT_TRUE(WaitFor([&] { return TextOf(::GetDlgItem(window, kStatusText)) != before; }, 8000));
-        const std::wstring now = TextOf(::GetDlgItem(window, kStatusText));
-        for (const std::wstring& earlier : seen) EXPECT_NE(now, earlier);
-        seen.push_back(now);
+        EXPECT_TRUE(WaitText(window, kStatusTitle, step.title, 8000)) << ToUtf8(TextOf(::GetDlgItem(window, kStatusTitle)));
         EXPECT_TRUE(::IsWindowVisible(window));
         EXPECT_EQ(TextOf(window), kCaption);
     }
@@ -240,6 +264,224 @@ TEST_F(StartViewTest, DetailViewFollowsTheStatesAndEndsOnClose) {
     ASSERT_TRUE(WaitEnded(run, 8000));
     EXPECT_EQ(run.result, ZEV_VIEW_CLOSED);
     EXPECT_TRUE(StatusWindows(kPrinter).empty());
+    HWND other = nullptr;
+    EXPECT_EQ(ProbeSlot(&other), 0) << "the single-instance slot is cleared";
+}
+
+// Opened by the system as a pop-up: a ready printer closes it at once; an error that notifies
+// keeps it, placed by the position memory, until the printer is ready again.
+TEST_F(StartViewTest, PopupClosesOnReadyAndStaysForANotifiedError) {
+    PrintingSide side(kPrinter);
+    ASSERT_TRUE(side.Post(ReadyReply()));
+    Run& ready = Open(1);
+    ASSERT_TRUE(WaitEnded(ready, 8000));
+    EXPECT_EQ(ready.result, ZEV_VIEW_CLOSED);
+
+    ASSERT_TRUE(side.Post(PaperOutReply()));
+    Run& error = Open(1);
+    HWND window = WaitWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(WaitText(window, kStatusTitle, kPaperOut));
+    EXPECT_TRUE(::IsWindowVisible(window));
+    // Nothing stored yet: the default place (centred in the work area) is used and written back.
+    RECT r{};
+    ::GetWindowRect(window, &r);
+    const int screenWidth = ::GetSystemMetrics(SM_CXFULLSCREEN);
+    EXPECT_EQ(static_cast<int>(TargetDword(L"PopupPOSX")), r.left);
+    EXPECT_EQ(r.left, (screenWidth - (r.right - r.left)) / 2);
+    EXPECT_EQ(static_cast<int>(TargetDword(L"PopupPOSY")), r.top);
+    // A move is remembered; a minimised window's place is not.
+    ::SetWindowPos(window, nullptr, 40, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(WaitFor([&] { return TargetDword(L"PopupPOSX") == 40 && TargetDword(L"PopupPOSY") == 50; }, 3000));
+    ::ShowWindow(window, SW_MINIMIZE);
+    ::ShowWindow(window, SW_RESTORE);
+    EXPECT_EQ(TargetDword(L"PopupPOSX"), 40u);
+    EXPECT_EQ(TargetDword(L"PopupPOSY"), 50u);
+
+    ASSERT_TRUE(side.Post(ReadyReply()));
+    ASSERT_TRUE(WaitEnded(error, 8000)) << "the ready printer closes the pop-up";
+    EXPECT_EQ(error.result, ZEV_VIEW_CLOSED);
+}
+
+// A second request for the same printer goes to the window that exists and leaves no second
+// window; a disabled close item refuses WM_CLOSE and Esc; a logoff that does not happen changes
+// nothing; a suspend ends the window.
+TEST_F(StartViewTest, SecondStartHandsOverAndOnlyRealEndsEndIt) {
+    PrintingSide side(kPrinter);
+    ASSERT_TRUE(side.Post(PaperOutReply()));
+    Run& first = Open(2);
+    HWND window = WaitWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(WaitText(window, kStatusTitle, kPaperOut));
+
+    for (int view : {2, 1}) {
+        SCOPED_TRACE(view);
+        Run& second = Open(view);
+        ASSERT_TRUE(WaitEnded(second, 8000));
+        EXPECT_EQ(second.result, ZEV_VIEW_CLOSED);
+        EXPECT_EQ(StatusWindows(kPrinter).size(), 1u);
+        EXPECT_FALSE(first.done);
+        HWND registered = nullptr;
+        EXPECT_EQ(ProbeSlot(&registered), 1) << "the second window leaves the first one's slot alone";
+        EXPECT_EQ(registered, window);
+    }
+
+    // Messages are sent, so each has been handled when the call returns.
+    const auto send = [&](UINT msg, WPARAM wParam) {
+        DWORD_PTR answer = 0;
+        ::SendMessageTimeoutW(window, msg, wParam, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+    };
+    send(WM_ENDSESSION, FALSE);
+    HMENU menu = ::GetSystemMenu(window, FALSE);
+    ASSERT_NE(menu, nullptr);
+    ::EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+    send(WM_COMMAND, IDCANCEL);
+    send(WM_CLOSE, 0);
+    EXPECT_FALSE(first.done);
+    EXPECT_TRUE(::IsWindow(window));
+
+    ::PostMessageW(window, WM_POWERBROADCAST, PBT_APMSUSPEND, 0);
+    ASSERT_TRUE(WaitEnded(first, 8000));
+    EXPECT_EQ(first.result, ZEV_VIEW_CLOSED);
+}
+
+// A printer whose status call hangs for 30 s: closing the window ends it within the thread limit
+// (3 s) instead of waiting for the call.
+TEST_F(StartViewTest, AHungPrinterDoesNotHoldTheClose) {
+    const std::string release = "zev_start_view_release_" + std::to_string(::GetCurrentProcessId());
+    WritePrinter("[step v]\nstatus = 4\n",
+                 "[inject]\ncall = BDGetStatus\nhang = 30000\nrelease = " + release + "\n");
+    ScopedHandle releaseEvent(::CreateEventA(nullptr, TRUE, FALSE, release.c_str()));
+    Run& run = Open(2);
+    HWND window = WaitWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(WaitForLog("inject:")) << "the status call hangs";
+    const ULONGLONG closing = ::GetTickCount64();
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitEnded(run, 10000));
+    const ULONGLONG took = ::GetTickCount64() - closing;
+    EXPECT_EQ(run.result, ZEV_VIEW_CLOSED);
+    EXPECT_LT(took, 6000u) << "the end waited " << took << " ms";
+    // Released, the abandoned thread returns, frees its channel and lets the library go: once it
+    // is unloaded here, nothing of the window is left in the process.
+    ::SetEvent(releaseEvent.Get());
+    m_host.Unload();
+    EXPECT_TRUE(WaitFor([] { return ::GetModuleHandleW(L"zevcore.dll") == nullptr; }, 10000));
+}
+
+// With "TrayIconEnable" set and no start-up value for the printer, the launch starts the status
+// window program with a command file holding "/TD" and the printer, byte for byte; with the
+// start-up value present it starts nothing.
+TEST_F(StartViewTest, TrayEntryQuestionStartsTheStatusWindowProgram) {
+    const std::wstring log = m_folder + L"\\companion.log";
+    ::SetEnvironmentVariableW(L"ZEV_COMPANION_LOG", log.c_str());
+    struct EnvReset {
+        ~EnvReset() { ::SetEnvironmentVariableW(L"ZEV_COMPANION_LOG", nullptr); }
+    } envReset;
+    {
+        CRegKey target(HKEY_CURRENT_USER, m_target.c_str(), true);
+        ASSERT_TRUE(target.WriteDword(L"TrayIconEnable", 1));
+        CRegKey run(HKEY_CURRENT_USER, L"software\\Microsoft\\Windows\\CurrentVersion\\Run", true);
+        run.DeleteValue(kPrinter.c_str());
+    }
+    PrintingSide side(kPrinter);
+    ASSERT_TRUE(side.Post(PaperOutReply()));
+    Run& first = Open(2);
+    ASSERT_NE(WaitWindow(), nullptr);
+    wchar_t program[kMaxText] = {};
+    ASSERT_EQ(GetStatusProgramPath(program, kMaxText, Model().driverName.c_str(), Model().modelId.c_str(),
+                                   kPrinter.c_str()),
+              1);
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(log).find("\r\nend ") != std::string::npos; }, 15000))
+        << ToUtf8(program) << " " << ReadAll(log);
+    const std::wstring text = L"/TD\n/P" + std::to_wstring(kPrinter.size()) + L" \"" + kPrinter + L"\"";
+    std::vector<uint8_t> bytes;
+    for (wchar_t c : text) {
+        bytes.push_back(static_cast<uint8_t>(c & 0xFF));
+        bytes.push_back(static_cast<uint8_t>(c >> 8));
+    }
+    bytes.push_back(0);
+    bytes.push_back(0);
+    std::string hex = HexText(bytes);
+    hex.pop_back();
+    const std::string written = ReadAll(log);
+    EXPECT_NE(written.find("program ZVRUN.EXE"), std::string::npos) << written;
+    EXPECT_NE(written.find("file " + hex + "\r\n"), std::string::npos) << written;
+    ::PostMessageW(WaitWindow(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitEnded(first, 8000));
+
+    ::DeleteFileW(log.c_str());
+    {
+        CRegKey run(HKEY_CURRENT_USER, L"software\\Microsoft\\Windows\\CurrentVersion\\Run", true);
+        ASSERT_TRUE(run.WriteString(kPrinter.c_str(), L"\"C:\\zevtray.exe\""));
+    }
+    ASSERT_TRUE(side.Post(PaperOutReply()));  // the first window took the last one
+    Run& second = Open(2);
+    HWND window = WaitWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(WaitText(window, kStatusTitle, kPaperOut));
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitEnded(second, 8000));
+    EXPECT_FALSE(FileExists(log)) << "nothing was started";
+    CRegKey run(HKEY_CURRENT_USER, L"software\\Microsoft\\Windows\\CurrentVersion\\Run", true);
+    run.DeleteValue(kPrinter.c_str());
+}
+
+// A printer switched off for the status monitor ("ZEVSetting" 1) opens nothing.
+TEST_F(StartViewTest, SwitchedOffPrinterOpensNothing) {
+    ScopedPrinter printer;
+    ASSERT_TRUE(::OpenPrinterW(const_cast<wchar_t*>(kPrinter.c_str()), printer.Put(), nullptr));
+    DWORD on = 1;
+    ASSERT_EQ(::SetPrinterDataW(printer.Get(), const_cast<wchar_t*>(L"ZEVSetting"), REG_DWORD,
+                                reinterpret_cast<BYTE*>(&on), sizeof on),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    Run& run = Open(2);
+    ASSERT_TRUE(WaitEnded(run, 5000));
+    EXPECT_EQ(run.result, ZEV_VIEW_NOT_OPENED);
+    EXPECT_TRUE(StatusWindows(kPrinter).empty());
+    DWORD off = 0;
+    ::SetPrinterDataW(printer.Get(), const_cast<wchar_t*>(L"ZEVSetting"), REG_DWORD, reinterpret_cast<BYTE*>(&off),
+                      sizeof off);
+}
+
+// The ZV-9900's profile gives communication errors a grace time (3 s) at start: until then a
+// failing printer shows as searching, after it as not communicating.
+class StartViewGraceTest : public StartViewTest {
+protected:
+    const SamplePrinter& Model() const override { return SampleNineInk(); }
+};
+
+TEST_F(StartViewGraceTest, CommunicationErrorsWaitForTheGraceTime) {
+    PrintingSide side(kPrinter);
+    ASSERT_TRUE(side.SetComStatus(0));  // the printing side reports an error at every poll
+    Run& run = Open(2);
+    HWND window = WaitWindow();
+    ASSERT_NE(window, nullptr);
+    const ULONGLONG opened = ::GetTickCount64();
+    EXPECT_EQ(TextOf(::GetDlgItem(window, kStatusTitle)), kSearching);
+    // Polls fail from the first second on; the error shows only once the grace time is over.
+    ASSERT_TRUE(WaitText(window, kStatusTitle, kNoCommunication, 10000));
+    EXPECT_GE(::GetTickCount64() - opened, 2500u);
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitEnded(run, 8000));
+}
+
+// The ZV-6200 reports communication errors as such (EnableGetStatusErr): its setting is read on
+// the first error, so the grace time, which hides only unreported errors, does not hide it.
+class StartViewReportedErrorTest : public StartViewTest {
+protected:
+    const SamplePrinter& Model() const override { return SampleSixInk(); }
+};
+
+TEST_F(StartViewReportedErrorTest, AReportedErrorShowsAtOnce) {
+    PrintingSide side(kPrinter);
+    ASSERT_TRUE(side.SetComStatus(0));
+    Run& run = Open(2);
+    HWND window = WaitWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(WaitText(window, kStatusTitle, kNoCommunication, 2500));
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitEnded(run, 8000));
 }
 
 }  // namespace

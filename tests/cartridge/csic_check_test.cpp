@@ -191,6 +191,33 @@ TEST_F(CsicCheckTest, AStatusThreadThatEndsWithoutReportingGivesNoStatus) {
     }
 }
 
+// A status call that hangs for 30 s does not hold the check beyond its limit: -63 within about
+// the limit, the channel left to its thread until the call returns.
+TEST_F(CsicCheckTest, AHungStatusCallEndsTheCheckAtItsLimit) {
+    const std::string release = "zev_csic_release_" + std::to_string(::GetCurrentProcessId());
+    Use(kLocalPrinter, std::string(kNineInks) + "data24 = 0",
+        "[inject]\ncall = BDGetStatus\nhang = 30000\nrelease = " + release + "\n");
+    ScopedHandle releaseEvent(::CreateEventA(nullptr, TRUE, FALSE, release.c_str()));
+    CsicCheckSettings settings = FastSettings();
+    settings.checkLimitMs = 1000;
+    {
+        CsicStatusCheck check(nullptr, nullptr, settings, m_base);
+        const auto start = Clock::now();
+        EXPECT_EQ(check.CheckPrnStatus(Printer(), kCsicModeAll), kCsicNoStatus);
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        EXPECT_LT(took, 2500) << "the check waited " << took << " ms";
+        EXPECT_FALSE(check.IsEvaluated());
+    }
+    // Released, the call returns; the abandoned thread reports nothing, frees its channel and so
+    // lets the library go.
+    ::SetEvent(releaseEvent.Get());
+    EXPECT_TRUE(WaitForLog("hang released"));
+    EXPECT_TRUE(WaitForLog("BDRelease"));
+    const auto limit = Clock::now() + std::chrono::seconds(5);
+    while (m_base.UserCount() != 0 && Clock::now() < limit) ::Sleep(5);
+    EXPECT_EQ(m_base.UserCount(), 0);
+}
+
 TEST_F(CsicCheckTest, StatusCheckGettersAndRefusals) {
     // Each scenario is read when the simulator is loaded again, after the checks of the one before are gone.
     {
