@@ -68,6 +68,10 @@ TEST(ExportGuard, EveryExportGivesItsFailureResultWhenItsBodyThrows) {
          ZEV_INK_ERR_NO_MEMORY},
         {L"PrGetInkName", [&] { return PrGetInkName(L"P", 1, name, &size); }, ZEV_INK_ERR_NO_MEMORY},
         {L"PrGetZevSpec", [&] { return PrGetZevSpec(L"P", 1, &support, &facts, &size); }, ZEV_INK_ERR_NO_MEMORY},
+        // settings
+        {L"PrStartPreference", [] { return PrStartPreference(L"P", L"D", L"", L"M", nullptr, nullptr); }, ZEV_FAILED},
+        {L"PrEntryIconDlg", [] { return PrEntryIconDlg(L"P", L"D", L"", L"M"); }, -1},
+        {L"PrIconInstall", [] { return PrIconInstall(L"P", L"D", L"M"); }, 1},
     };
     const ScopedThrowingBodies throwing;
     for (int kind = 0; kind < 3; ++kind) {

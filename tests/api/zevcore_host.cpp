@@ -24,6 +24,9 @@ constexpr ExportSlot kExports[] = {
     ZEV_EXPORT_SLOT(PrGetInkStatus),     ZEV_EXPORT_SLOT(PrGetInkStatusEx),
     ZEV_EXPORT_SLOT(PrGetStaticInkInfo), ZEV_EXPORT_SLOT(PrGetInkName),
     ZEV_EXPORT_SLOT(PrGetZevSpec),
+    // settings
+    ZEV_EXPORT_SLOT(PrStartPreference),  ZEV_EXPORT_SLOT(PrEntryIconDlg),
+    ZEV_EXPORT_SLOT(PrIconInstall),
 };
 #undef ZEV_EXPORT_SLOT
 

@@ -27,6 +27,10 @@ struct ZevCoreExports {
     PFN_PrGetStaticInkInfo PrGetStaticInkInfo = nullptr;
     PFN_PrGetInkName PrGetInkName = nullptr;
     PFN_PrGetZevSpec PrGetZevSpec = nullptr;
+    // settings
+    PFN_PrStartPreference PrStartPreference = nullptr;
+    PFN_PrEntryIconDlg PrEntryIconDlg = nullptr;
+    PFN_PrIconInstall PrIconInstall = nullptr;
 };
 
 class ZevCoreHost {
