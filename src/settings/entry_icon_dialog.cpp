@@ -45,6 +45,7 @@ BOOL CEntryIconDlg::OnInitDialog() {
     }
     std::wstring title;
     if (m_modules->LoadText(kEntryIconTitleString, title)) ::SetWindowTextW(hwnd, title.c_str());
+    ::ShowWindow(hwnd, SW_SHOW);
     if (!::SetForegroundWindow(hwnd)) {
         // Not allowed to take the foreground: at least come to the top of the others.
         constexpr UINT kFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;

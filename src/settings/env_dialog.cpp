@@ -176,6 +176,7 @@ BOOL CZevEnvDlg::OnInitDialog() {
     SetIcon(kEnvNotifyIcon, kEnvNotifyIconId);
     SetIcon(kEnvSoundIcon, kEnvSoundIconId);
     InitVariantControls();
+    ::ShowWindow(hwnd, SW_SHOW);
     InitSharedSection();
     return TRUE;
 }

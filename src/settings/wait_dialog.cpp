@@ -80,6 +80,7 @@ BOOL CWaitDlg::OnInitDialog() {
     if (m_modules->LoadText(kEnvTitleString, text)) ::SetWindowTextW(hwnd, text.c_str());
     if (m_modules->LoadText(kWaitTextString, text)) ::SetDlgItemTextW(hwnd, kWaitText, text.c_str());
     ::SetTimer(hwnd, kStartTimer, kStartDelayMs, nullptr);
+    ::ShowWindow(hwnd, SW_SHOW);
     return TRUE;
 }
 
