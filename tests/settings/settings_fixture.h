@@ -23,9 +23,27 @@ namespace zev::test {
 // A modal call on a worker thread: the test thread drives the windows it opens.
 class ModalCall {
 public:
-    explicit ModalCall(std::function<int()> call) : m_thread([this, call] { m_result = call(); m_done = true; }) {}
+    explicit ModalCall(std::function<int()> call)
+        : m_thread([this, call] {
+              m_threadId = ::GetCurrentThreadId();
+              m_result = call();
+              m_done = true;
+          }) {}
+    // A call left running by a failed test is cancelled, so that the program goes on.
     ~ModalCall() {
-        if (m_thread.joinable()) m_thread.join();
+        if (!m_thread.joinable()) return;
+        for (int round = 0; round < 20 && !m_done; ++round) {
+            ::EnumThreadWindows(m_threadId, [](HWND hwnd, LPARAM) {
+                ::PostMessageW(hwnd, WM_COMMAND, IDCANCEL, 0);
+                return TRUE;
+            }, 0);
+            WaitFor([this] { return m_done.load(); }, 500);
+        }
+        if (m_done) {
+            m_thread.join();
+        } else {
+            m_thread.detach();
+        }
     }
     // Waits (with a limit) for the call to return; its result, or 12345 when it did not.
     int Result(DWORD limitMs = 15000) {
@@ -37,6 +55,7 @@ public:
 private:
     std::atomic<int> m_result{0};
     std::atomic<bool> m_done{false};
+    std::atomic<DWORD> m_threadId{0};
     std::thread m_thread;
 };
 
@@ -58,7 +77,10 @@ inline bool IsChecked(HWND dialog, int id) { return ::IsDlgButtonChecked(dialog,
 
 // Clicking a check box from the test thread: its state changes and the dialog hears of it.
 inline void SetCheck(HWND dialog, int id, bool on) {
-    if (IsChecked(dialog, id) != on) ::SendMessageW(::GetDlgItem(dialog, id), BM_CLICK, 0, 0);
+    DWORD_PTR ignored = 0;
+    if (IsChecked(dialog, id) != on) {
+        ::SendMessageTimeoutW(::GetDlgItem(dialog, id), BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+    }
 }
 
 // A printer of the test bound to a sample model, without registration or start-up entry.
