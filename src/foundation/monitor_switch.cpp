@@ -8,6 +8,10 @@
 
 namespace zev {
 
+namespace {
+constexpr wchar_t kZevSetting[] = L"ZEVSetting";
+}  // namespace
+
 bool IsMonitorSwitchedOff(const wchar_t* printerName) {
     if (IsEmptyText(printerName)) return false;
     ScopedPrinter printer;
@@ -15,7 +19,7 @@ bool IsMonitorSwitchedOff(const wchar_t* printerName) {
     DWORD type = 0;
     DWORD value = 0;
     DWORD needed = 0;
-    const DWORD rc = ::GetPrinterDataW(printer.Get(), const_cast<wchar_t*>(kZevSettingValue), &type,
+    const DWORD rc = ::GetPrinterDataW(printer.Get(), const_cast<wchar_t*>(kZevSetting), &type,
                                        reinterpret_cast<BYTE*>(&value), sizeof value, &needed);
     return rc == ERROR_SUCCESS && type == REG_DWORD && needed == sizeof value && value == 1;
 }

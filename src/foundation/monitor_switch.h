@@ -1,13 +1,10 @@
-// The driver's switch of the status monitor for one printer: the printer's spooler data
-// "ZEVSetting". Read by the tray agent, the status window and the preferences.
+// Whether the driver switched the status monitor off for a printer: its spooler data "ZEVSetting".
 #pragma once
 
 namespace zev {
 
-constexpr wchar_t kZevSettingValue[] = L"ZEVSetting";
-
 // True when the printer's spooler data "ZEVSetting" is the DWORD 1: the driver switched the
-// status monitor off for it.
+// status monitor off for it. False for no name, a printer that cannot be opened or any other value.
 bool IsMonitorSwitchedOff(const wchar_t* printerName);
 
 }  // namespace zev

@@ -6,6 +6,7 @@
 
 #include "foundation/command_file.h"
 #include "foundation/driver_addon.h"
+#include "foundation/driver_files.h"
 #include "foundation/driver_key.h"
 #include "foundation/param_texts.h"
 #include "foundation/program_start.h"
@@ -226,7 +227,7 @@ int StartTrayIconExe(bool trayIconOn, const wchar_t* printerName, const wchar_t*
     }
     trace.Printf(L"no command file: the switches go on the command line\n");
     const ParamText line = TrayFallbackCommandLine(U16Text(trayPath), printer, port, model, !trayIconOn);
-    if (!line.Ok() || !IsFullProgramPath(trayPath)) return 0;
+    if (!line.Ok() || !IsFullPath(trayPath.c_str())) return 0;
     return CurrentSeam<ProgramStarter>().Start({trayPath, WideText(line.text)}, nullptr) ? 1 : 0;
 }
 

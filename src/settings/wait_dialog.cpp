@@ -1,6 +1,7 @@
 #include "settings/wait_dialog.h"
 
 #include "foundation/command_file.h"
+#include "foundation/driver_files.h"
 #include "foundation/program_start.h"
 #include "foundation/reg_key.h"
 #include "foundation/trace_scope.h"
@@ -65,7 +66,7 @@ int CWaitDlg::StartSetupProgram(int state) {
     const ParamText line = AgentSetupCommandLine(U16Text(program),
                                                  static_cast<uint64_t>(reinterpret_cast<UINT_PTR>(GetSafeHwnd())),
                                                  WM_BDAPISETUP_DONE, state);
-    if (!line.Ok() || !IsFullProgramPath(program)) return 0;
+    if (!line.Ok() || !IsFullPath(program.c_str())) return 0;
     return CurrentSeam<ProgramStarter>().Start({program, WideText(line.text)}, nullptr) ? 1 : 0;
 }
 

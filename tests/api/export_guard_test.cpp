@@ -72,6 +72,11 @@ TEST(ExportGuard, EveryExportGivesItsFailureResultWhenItsBodyThrows) {
         {L"PrStartPreference", [] { return PrStartPreference(L"P", L"D", L"", L"M", nullptr, nullptr); }, ZEV_FAILED},
         {L"PrEntryIconDlg", [] { return PrEntryIconDlg(L"P", L"D", L"", L"M"); }, -1},
         {L"PrIconInstall", [] { return PrIconInstall(L"P", L"D", L"M"); }, 1},
+        // Launches.
+        {L"PrStartView", [] { return PrStartView(2, L"P", L"D", L"", L"M", L"", L"", nullptr, 0); },
+         ZEV_VIEW_NOT_OPENED},
+        {L"PrDocumentProperties", [] { return PrDocumentProperties(L"P"); }, ZEV_PROPERTIES_ALREADY_OPEN},
+        {L"PrDisplaySpoolJob", [] { return PrDisplaySpoolJob(L"P", nullptr); }, ZEV_SPOOL_NO_PRINTER},
     };
     const ScopedThrowingBodies throwing;
     for (int kind = 0; kind < 3; ++kind) {

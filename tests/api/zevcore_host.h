@@ -31,6 +31,10 @@ struct ZevCoreExports {
     PFN_PrStartPreference PrStartPreference = nullptr;
     PFN_PrEntryIconDlg PrEntryIconDlg = nullptr;
     PFN_PrIconInstall PrIconInstall = nullptr;
+    // Launches.
+    PFN_PrStartView PrStartView = nullptr;
+    PFN_PrDocumentProperties PrDocumentProperties = nullptr;
+    PFN_PrDisplaySpoolJob PrDisplaySpoolJob = nullptr;
 };
 
 class ZevCoreHost {

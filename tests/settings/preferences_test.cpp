@@ -104,7 +104,7 @@ TEST_F(PreferencesTest, OkWritesEveryValueAndStopsTheTrayAgent) {
     const auto starts = m_starter.Starts();
     ASSERT_EQ(starts.size(), 1u);
     const std::wstring& line = starts[0].commandLine;
-    EXPECT_EQ(line.rfind(L"\"" + starts[0].application + L"\" /FU \"", 0), 0u) << test::NarrowForMessage(line);
+    EXPECT_EQ(line.rfind(L"\"" + starts[0].application + L"\" /FU \"", 0), 0u) << ToUtf8(line);
     const std::wstring file = WideText(CommandFileOfStartupCommand(U16Text(line)));
     const auto text = ReadCommandFile(file);
     ASSERT_TRUE(text.has_value());

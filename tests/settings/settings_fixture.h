@@ -16,6 +16,7 @@
 #include "foundation/target_registry.h"
 #include "settings/env_dialog.h"
 #include "support/sample_printers.h"
+#include "foundation/text_util.h"
 #include "support/window_test.h"
 
 namespace zev::test {
@@ -88,7 +89,7 @@ class SettingsPrinterTest : public ::testing::Test {
 protected:
     void UsePrinter(const std::wstring& name, const SamplePrinter& model) {
         const SampleInstall& sample = InstallSamplePrinters();
-        ASSERT_TRUE(sample.ok) << NarrowForMessage(sample.error);
+        ASSERT_TRUE(sample.ok) << ToUtf8(sample.error);
         ASSERT_TRUE(AddSamplePrinter(name, model));
         m_name = name;
         m_model = model;

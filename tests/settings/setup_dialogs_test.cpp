@@ -105,9 +105,9 @@ TEST_F(SetupDialogsTest, WaitDialogRunsTheSetupProgramAndClosesOnItsMessage) {
         EXPECT_EQ(0, ::GetWindowLongPtrW(dialog, GWL_STYLE) & WS_MINIMIZEBOX);
         const UINT_PTR handle = reinterpret_cast<UINT_PTR>(dialog);
         EXPECT_EQ(1, call.Result());  // closed by the stand-in's message, well before 10 s
-        const std::string expected = "cmdline \"" + test::NarrowForMessage(test::TestBinDir()) +
+        const std::string expected = "cmdline \"" + ToUtf8(test::TestBinDir()) +
                                      "\\bdapiset.exe\" /Act=Ch /BDP=A:NC /Ret=WM:" +
-                                     test::NarrowForMessage(Hex(handle)) + ";40A /Agt=" + (state ? "On" : "Off");
+                                     ToUtf8(Hex(handle)) + ";40A /Agt=" + (state ? "On" : "Off");
         EXPECT_EQ(test::ReadAll(log), expected + "\r\n");
     }
     // A setup program that never reports: the wait ends at its limit, the change counts as started.
