@@ -433,6 +433,24 @@ ZEVCORE_EXPORT int ZEVAPI PrCheckGenuineCartridgeA(LPCSTR printerName, ZEV_GENUI
  * PrReleasePrinterStatus. */
 ZEVCORE_EXPORT int ZEVAPI PrGetPrinterStatus2(LPCWSTR printerName, BYTE** ppStatus, BYTE* pGenuine);
 /* ---- end of genuine cartridge check ---- */
+/* ---- Settings ------------------------------------------------------------------------ */
+
+/* The monitoring preferences of the printer, modal on the calling thread. datFile and
+ * resourceName may be null or empty: then the printer's configuration names them. 0 after OK,
+ * 1 after Cancel, when another preferences dialog runs for the printer, when the driver switched
+ * the status monitor off or the printer information is unusable; -3 when the dialog cannot run. */
+ZEVCORE_EXPORT int ZEVAPI PrStartPreference(LPCWSTR printerName, LPCWSTR driverName, LPCWSTR portName,
+                                            LPCWSTR modelId, LPCWSTR datFile, LPCWSTR resourceName);
+/* Asks once whether the printer's icon goes into the notification area; "yes" registers its
+ * start-up entry and starts the tray agent, "no" sets TrayIconEnable to 0. 0 asked; -1 when the
+ * question cannot be shown or already runs for the printer. */
+ZEVCORE_EXPORT int ZEVAPI PrEntryIconDlg(LPCWSTR printerName, LPCWSTR driverName, LPCWSTR portName,
+                                         LPCWSTR modelId);
+/* Registers the tray icons of every printer of the driver that belongs to the calling program
+ * (the driver's DepExe), or of the one printer named ("Printer A,LPT1:" counts as "Printer A"):
+ * defaults, start-up entry, tray agent started. modelId may be null: the driver's ModelID.
+ * Running it again resets the user's tray and sound choices to the profile's defaults. 1. */
+ZEVCORE_EXPORT int ZEVAPI PrIconInstall(LPCWSTR printerName, LPCWSTR driverName, LPCWSTR modelId);
 
 /* ---- Types for GetProcAddress ---------------------------------------------------------- */
 
@@ -453,6 +471,9 @@ typedef int(ZEVAPI* PFN_PrGetInkStatusEx)(LPCWSTR, DWORD, DWORD*, void*, DWORD*)
 typedef int(ZEVAPI* PFN_PrGetStaticInkInfo)(LPCWSTR, DWORD, DWORD*, void*, DWORD*);
 typedef int(ZEVAPI* PFN_PrGetInkName)(LPCWSTR, DWORD, LPWSTR, DWORD*);
 typedef int(ZEVAPI* PFN_PrGetZevSpec)(LPCWSTR, DWORD, DWORD*, void*, DWORD*);
+typedef int(ZEVAPI* PFN_PrStartPreference)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR);
+typedef int(ZEVAPI* PFN_PrEntryIconDlg)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR);
+typedef int(ZEVAPI* PFN_PrIconInstall)(LPCWSTR, LPCWSTR, LPCWSTR);
 
 typedef int(ZEVAPI* PFN_PrCheckGenuineCartridgeW)(LPCWSTR, ZEV_GENUINE_RESULT*, ZEV_GENUINE_DETAIL*, DWORD*);
 typedef int(ZEVAPI* PFN_PrCheckGenuineCartridgeA)(LPCSTR, ZEV_GENUINE_RESULT*, ZEV_GENUINE_DETAIL*, DWORD*);

@@ -22,6 +22,7 @@
 #include "foundation/setup_data.h"
 #include "foundation/text_util.h"
 #include "foundation/trace_scope.h"
+#include "settings/entry_icon_dialog.h"
 #include "window/detail.h"
 #include "zevcore.h"
 
@@ -33,10 +34,9 @@ constexpr wchar_t kDocumentPropertiesMark[] = L"ZEVA CallDocumentProperties /DP_
 // A request record shorter than this is not passed to the window.
 constexpr DWORD kMinRequestSize = 4;
 
-// The entry icon dialog's per-printer lock. The settings part that runs the dialog owns the name;
-// its check plugs in here.
+// The entry icon dialog's per-printer lock, as the settings part that runs the dialog claims it.
 bool EntryIconDialogRunning(const wchar_t* printerName) {
-    return zev::NamedMarkExists(std::wstring(L"ENTRY_ICON_DLG_MUOBJNAME_") + printerName);
+    return zev::CEntryIconDlg::MultiEntryIconDlgCheck(printerName) == 1;
 }
 
 // Step 4 of the launch: the tray icon entry question, started through the status window program

@@ -131,6 +131,16 @@ ParamText TrayStartText(std::u16string_view printer, std::u16string_view model, 
     return b.Done();
 }
 
+ParamText TrayIconExeText(std::u16string_view printer, std::u16string_view port, std::u16string_view model,
+                          bool remove) {
+    TextBuilder b;
+    b.LengthLine(u"/P", printer);
+    b.LengthLine(u"/O", port);
+    b.LengthLine(u"/M", model);
+    if (remove) b.Raw(u"/R\n");
+    return b.Done();
+}
+
 ParamText TrayFallbackCommandLine(std::u16string_view trayPath, std::u16string_view printer,
                                   std::u16string_view port, std::u16string_view model, bool remove) {
     TextBuilder b;

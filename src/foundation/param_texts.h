@@ -46,6 +46,12 @@ ParamText StartupEntryText(std::u16string_view printer, std::u16string_view port
 // then "/R\n" when the icon is off and "/I\n" for an installation.
 ParamText TrayStartText(std::u16string_view printer, std::u16string_view model, bool remove, bool install);
 
+// The tray agent's file when the preferences or the entry question start it, and behind the
+// start-up entry the preferences write: "/P<n> \"printer\"\n/O<n> \"port\"\n/M<n> \"model\"\n",
+// then "/R\n" when the icon is off (the ordered writer's form).
+ParamText TrayIconExeText(std::u16string_view printer, std::u16string_view port, std::u16string_view model,
+                          bool remove);
+
 // The tray agent's command line when its file cannot be written:
 // "\"tray\" /P<n> \"printer\" /O<n> \"port\" /M \"model\"", and " /R" when the icon is off.
 ParamText TrayFallbackCommandLine(std::u16string_view trayPath, std::u16string_view printer,

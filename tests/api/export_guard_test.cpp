@@ -77,6 +77,10 @@ TEST(ExportGuard, EveryExportGivesItsFailureResultWhenItsBodyThrows) {
         {L"PrCheckGenuineCartridgeA", [&] { return PrCheckGenuineCartridgeA("P", &pair, &detail, &size); },
          ZEV_ERR_FAULT},
         {L"PrGetPrinterStatus2", [&] { return PrGetPrinterStatus2(L"P", &reply, &genuine); }, ZEV_ERR_FAULT},
+        // settings
+        {L"PrStartPreference", [] { return PrStartPreference(L"P", L"D", L"", L"M", nullptr, nullptr); }, ZEV_FAILED},
+        {L"PrEntryIconDlg", [] { return PrEntryIconDlg(L"P", L"D", L"", L"M"); }, -1},
+        {L"PrIconInstall", [] { return PrIconInstall(L"P", L"D", L"M"); }, 1},
         // Launches.
         {L"PrStartView", [] { return PrStartView(2, L"P", L"D", L"", L"M", L"", L"", nullptr, 0); },
          ZEV_VIEW_NOT_OPENED},

@@ -27,6 +27,9 @@ constexpr ExportSlot kExports[] = {
     // Genuine cartridge check and the status with genuine check.
     ZEV_EXPORT_SLOT(PrCheckGenuineCartridgeW), ZEV_EXPORT_SLOT(PrCheckGenuineCartridgeA),
     ZEV_EXPORT_SLOT(PrGetPrinterStatus2),
+    // settings
+    ZEV_EXPORT_SLOT(PrStartPreference),  ZEV_EXPORT_SLOT(PrEntryIconDlg),
+    ZEV_EXPORT_SLOT(PrIconInstall),
     // Launches.
     ZEV_EXPORT_SLOT(PrStartView), ZEV_EXPORT_SLOT(PrDocumentProperties), ZEV_EXPORT_SLOT(PrDisplaySpoolJob),
 };

@@ -30,6 +30,10 @@ struct ZevCoreExports {
     PFN_PrCheckGenuineCartridgeW PrCheckGenuineCartridgeW = nullptr;
     PFN_PrCheckGenuineCartridgeA PrCheckGenuineCartridgeA = nullptr;
     PFN_PrGetPrinterStatus2 PrGetPrinterStatus2 = nullptr;
+    // settings
+    PFN_PrStartPreference PrStartPreference = nullptr;
+    PFN_PrEntryIconDlg PrEntryIconDlg = nullptr;
+    PFN_PrIconInstall PrIconInstall = nullptr;
     // Launches.
     PFN_PrStartView PrStartView = nullptr;
     PFN_PrDocumentProperties PrDocumentProperties = nullptr;
