@@ -68,6 +68,10 @@ TEST(ExportGuard, EveryExportGivesItsFailureResultWhenItsBodyThrows) {
          ZEV_INK_ERR_NO_MEMORY},
         {L"PrGetInkName", [&] { return PrGetInkName(L"P", 1, name, &size); }, ZEV_INK_ERR_NO_MEMORY},
         {L"PrGetZevSpec", [&] { return PrGetZevSpec(L"P", 1, &support, &facts, &size); }, ZEV_INK_ERR_NO_MEMORY},
+        // Ink ordering, package pop-up and web links.
+        {L"PrPackagePopUp", [] { return PrPackagePopUp(L"P", L"D", L"O", L"M", L"01", L"L"); }, 1},
+        {L"PrSoravSameDrvs", [] { return PrSoravSameDrvs(L"D", L"M", L"MENU"); }, 1},
+        {L"PrGetGoOrvikUrl", [&] { return PrGetGoOrvikUrl(L"P", L"D", L"O", L"M", 2, L"", &size, name); }, ZEV_URL_NONE},
     };
     const ScopedThrowingBodies throwing;
     for (int kind = 0; kind < 3; ++kind) {

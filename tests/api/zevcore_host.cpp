@@ -24,6 +24,9 @@ constexpr ExportSlot kExports[] = {
     ZEV_EXPORT_SLOT(PrGetInkStatus),     ZEV_EXPORT_SLOT(PrGetInkStatusEx),
     ZEV_EXPORT_SLOT(PrGetStaticInkInfo), ZEV_EXPORT_SLOT(PrGetInkName),
     ZEV_EXPORT_SLOT(PrGetZevSpec),
+    // Ink ordering, package pop-up and web links.
+    ZEV_EXPORT_SLOT(PrPackagePopUp),
+    ZEV_EXPORT_SLOT(PrSoravSameDrvs),    ZEV_EXPORT_SLOT(PrGetGoOrvikUrl),
 };
 #undef ZEV_EXPORT_SLOT
 

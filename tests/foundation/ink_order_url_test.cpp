@@ -7,33 +7,16 @@
 
 #include <string>
 
+#include "support/machine_key.h"
 #include "support/sample_printers.h"
 
 namespace zev {
 namespace {
 
-// A driver's IO_URL key of the machine, deleted again at the end.
-class InkOrderKey {
+// A driver's ink-ordering key of the machine, deleted again at the end.
+class InkOrderKey : public test::MachineKey {
 public:
-    explicit InkOrderKey(const std::wstring& driver) : m_path(InkOrderKeyPath(driver)) {
-        ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, m_path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_key,
-                          nullptr);
-    }
-    ~InkOrderKey() {
-        ::RegCloseKey(m_key);
-        ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, m_path.c_str());
-    }
-    void Text(const wchar_t* name, const std::wstring& value) {
-        ::RegSetValueExW(m_key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                         static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-    }
-    void Dword(const wchar_t* name, DWORD value) {
-        ::RegSetValueExW(m_key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-    }
-
-private:
-    std::wstring m_path;
-    HKEY m_key = nullptr;
+    explicit InkOrderKey(const std::wstring& driver) : MachineKey(InkOrderKeyPath(driver)) {}
 };
 
 TEST(InkOrderUrl, ReadsNonEmptyTextsByDriverName) {

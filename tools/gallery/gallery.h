@@ -21,6 +21,9 @@ struct ShotRegistration {
 // A plain top-level window (no caption) of width x height in the dialog colour, shown at the
 // gallery's place on the screen; children go into it.
 HWND NewCanvas(int width, int height);
+// A canvas showing a copy of the screen rectangle as it is now (for windows that run on a thread or
+// in a loop of their own); null when the screen cannot be read.
+HWND CanvasOfScreen(const RECT& r);
 // A static text label centred in the rectangle, in the dialog font.
 HWND Label(HWND parent, const wchar_t* text, int x, int y, int width, int height = 16);
 
