@@ -26,13 +26,7 @@ namespace zev {
 namespace {
 
 HWND FindPopup(int controlId) {
-    const DWORD self = ::GetCurrentProcessId();
-    for (HWND w = ::FindWindowExW(nullptr, nullptr, L"#32770", nullptr); w; w = ::FindWindowExW(nullptr, w, L"#32770", nullptr)) {
-        DWORD process = 0;
-        ::GetWindowThreadProcessId(w, &process);
-        if (process == self && ::GetDlgItem(w, controlId) && ::IsWindowVisible(w)) return w;
-    }
-    return nullptr;
+    return test::FindDialogWithControl(controlId);
 }
 
 std::wstring Text(HWND w) {
