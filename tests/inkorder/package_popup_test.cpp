@@ -17,6 +17,7 @@
 #include "foundation/target_registry.h"
 #include "inkorder/inkorder_ids.h"
 #include "inkorder/sample_print.h"
+#include "foundation/text_util.h"
 #include "support/machine_key.h"
 #include "support/recording_seams.h"
 #include "support/sample_printers.h"
@@ -62,7 +63,7 @@ class PackagePopup : public ::testing::Test {
 protected:
     void SetUp() override {
         const test::SampleInstall& installed = test::InstallSamplePrinters();
-        ASSERT_TRUE(installed.ok) << test::NarrowForMessage(installed.error);
+        ASSERT_TRUE(installed.ok) << ToUtf8(installed.error);
         m_printer = installed.fourInk;
         wchar_t key[kMaxText] = {};
         ASSERT_EQ(GetOrRegisterTarget(m_printer.printerName.c_str(), m_printer.portName.c_str(),

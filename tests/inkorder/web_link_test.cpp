@@ -10,6 +10,7 @@
 #include "api/zevcore_host.h"
 #include "foundation/ink_order_url.h"
 #include "inkorder/web_link.h"
+#include "foundation/text_util.h"
 #include "support/machine_key.h"
 #include "support/sample_printers.h"
 #include "support/test_files.h"
@@ -44,7 +45,7 @@ class WebLinks : public ::testing::Test {
 protected:
     void SetUp() override {
         const test::SampleInstall& installed = test::InstallSamplePrinters();
-        ASSERT_TRUE(installed.ok) << test::NarrowForMessage(installed.error);
+        ASSERT_TRUE(installed.ok) << ToUtf8(installed.error);
         m_printer = installed.fourInk;
         ASSERT_TRUE(m_core.LoadInstalled()) << m_core.Error();
         m_inkOrder = std::make_unique<MachineKey>(InkOrderKeyPath(m_printer.driverName));
@@ -168,7 +169,7 @@ TEST_F(WebLinks, TheLibrarysAnswerIsChecked) {
         {L"ZEV_WEBLINK_FAULT", L"1", 1, 4096},  // a fault inside the library: no address, the process lives
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << test::NarrowForMessage(c.variable));
+        SCOPED_TRACE(testing::Message() << ToUtf8(c.variable));
         ::SetEnvironmentVariableW(c.variable, c.value);
         const Answer a = Ask(40, L"", 4096);
         ::SetEnvironmentVariableW(c.variable, nullptr);
