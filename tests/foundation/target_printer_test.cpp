@@ -70,7 +70,7 @@ TEST(TargetPrinterTest, ThePrinterIsOursExactlyWhenItsDriverNamesThisProgram) {
         {nullptr, 2, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.name ? test::NarrowForMessage(c.name) : "(null)") << " mode "
+        SCOPED_TRACE(testing::Message() << (c.name ? ToUtf8(c.name) : "(null)") << " mode "
                                         << c.mode);
         EXPECT_EQ(c.expected, IsMyTargetPrinter(c.name, c.mode));
     }
