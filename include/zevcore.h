@@ -392,6 +392,13 @@ typedef int(ZEVAPI* PFN_PrDocumentProperties)(LPCWSTR);
 typedef int(ZEVAPI* PFN_PrDisplaySpoolJob)(LPCWSTR, HWND);
 /* ---- Ink ordering, package pop-up and web links ------------------------------------------ */
 
+/* Shows the ink order dialog for a notice of the driver's ink-order program (which must be the
+ * running program): noticeType "AUTO20", "AUTO10", "AUTO05", "AUTO00" or "MENU"; inkLevels two
+ * hexadecimal digits per ink ("NA", "RE", "WE", "CI" for unknown states), notifyCodes and
+ * inkCodes two decimal digits per ink. Returns 1 once the dialog has closed (or was not shown). */
+ZEVCORE_EXPORT int ZEVAPI PrSoraviPopUp(LPCWSTR printerName, LPCWSTR driverName, LPCWSTR portName,
+                                        LPCWSTR modelId, LPCWSTR noticeType, LPCWSTR inkLevels,
+                                        LPCWSTR notifyCodes, LPCWSTR inkCodes);
 /* Shows the package picture of one ink (inkNumber as the ink monitor program passes it; inkStatus
  * "L", "LH" or other for empty), with printing and, where the shop data allow, the shop page.
  * Returns 1 once the pop-up has closed (or was not shown). */
@@ -416,6 +423,7 @@ ZEVCORE_EXPORT int ZEVAPI PrGetGoOrvikUrl(LPCWSTR printerName, LPCWSTR driverNam
                                           LPCWSTR modelId, DWORD category, LPCWSTR data, DWORD* size,
                                           LPWSTR url);
 
+typedef int(ZEVAPI* PFN_PrSoraviPopUp)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR);
 typedef int(ZEVAPI* PFN_PrPackagePopUp)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR);
 typedef int(ZEVAPI* PFN_PrSoravSameDrvs)(LPCWSTR, LPCWSTR, LPCWSTR);
 typedef int(ZEVAPI* PFN_PrGetGoOrvikUrl)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, DWORD, LPCWSTR, DWORD*, LPWSTR);

@@ -4,6 +4,7 @@
 #include "api/export_guard.h"
 #include "foundation/driver_addon.h"
 #include "foundation/trace_scope.h"
+#include "inkorder/ink_order_call.h"
 #include "inkorder/package_popup.h"
 #include "inkorder/same_driver_launch.h"
 #include "inkorder/web_link.h"
@@ -21,6 +22,16 @@ struct DriverAddonForCall {
 };
 
 }  // namespace
+
+extern "C" int ZEVAPI PrSoraviPopUp(LPCWSTR printerName, LPCWSTR driverName, LPCWSTR portName, LPCWSTR modelId,
+                                    LPCWSTR noticeType, LPCWSTR inkLevels, LPCWSTR notifyCodes, LPCWSTR inkCodes) {
+    return zev::GuardExport(L"PrSoraviPopUp", 1, [&] {
+        zev::CTraceScope trace(L"PrSoraviPopUp");
+        DriverAddonForCall addon(driverName);
+        zev::CallInkOrder2(printerName, driverName, portName, modelId, noticeType, inkLevels, notifyCodes, inkCodes);
+        return 1;
+    });
+}
 
 extern "C" int ZEVAPI PrPackagePopUp(LPCWSTR printerName, LPCWSTR driverName, LPCWSTR portName, LPCWSTR modelId,
                                      LPCWSTR inkNumber, LPCWSTR inkStatus) {

@@ -10,6 +10,7 @@
 #include "foundation/shell_open.h"
 #include "foundation/text_util.h"
 #include "foundation/trace_scope.h"
+#include "inkorder/ink_order_status.h"
 #include "inkorder/inkorder_ids.h"
 #include "zevcontrols.h"
 
@@ -121,6 +122,18 @@ void CInkOrderDialog::StopNotices(const std::wstring& targetKey, bool noticesWan
 BOOL CInkOrderDialog::OnInitDialog() {
     CTraceScope trace(L"CInkOrderDialog::OnInitDialog");
     PrepareHeader();
+    // A request from a menu carries no levels: the printer is asked.
+    if (!m_info.LevelsValid() || m_info.InkAt(0).notifyCode == 0) {
+        const InkOrderNotice& n = m_info.Notice();
+        PrinterInkReading reading;
+        if (ReadPrinterInks(n.printerName, n.driverName, n.modelId, reading)) {
+            m_info.SetInkCode(reading.inkCodes);
+            m_info.FillCartridgeTexts(m_resources);
+            m_info.SetLevels(reading.levels);
+            m_info.SetNotifyCodes(reading.notifyCodes);
+        }
+        if (IsEnding()) return TRUE;
+    }
     if (m_info.ShutOff() == kShutOffUndecided)
         m_info.SetShutOff(ProfileNumber(m_info.Notice(), L"ShutOffDefON", 0) == 1 ? 1 : 0);
     std::array<bool, kInkOrderMaxInks> withText2{};

@@ -32,6 +32,7 @@ struct ZevCoreExports {
     PFN_PrDocumentProperties PrDocumentProperties = nullptr;
     PFN_PrDisplaySpoolJob PrDisplaySpoolJob = nullptr;
     // Ink ordering, package pop-up and web links.
+    PFN_PrSoraviPopUp PrSoraviPopUp = nullptr;
     PFN_PrPackagePopUp PrPackagePopUp = nullptr;
     PFN_PrSoravSameDrvs PrSoravSameDrvs = nullptr;
     PFN_PrGetGoOrvikUrl PrGetGoOrvikUrl = nullptr;
