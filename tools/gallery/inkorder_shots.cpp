@@ -37,7 +37,7 @@ ScopedLibrary SampleModule(const wchar_t* name) {
 HWND ShotOfDialog(const std::function<void()>& body, int markerId, int closeId) {
     std::thread thread(body);
     HWND dialog = nullptr;
-    test::WaitFor([&] { return (dialog = test::FindDialogWithControl(markerId)) != nullptr; });
+    test::WaitFor([&] { return (dialog = test::FindDialogWithControl(markerId)) != nullptr; }, 30000);
     HWND canvas = nullptr;
     if (dialog != nullptr) {
         ::SetWindowPos(dialog, HWND_TOP, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
@@ -52,9 +52,10 @@ HWND ShotOfDialog(const std::function<void()>& body, int markerId, int closeId) 
 }
 
 HWND InkOrder(const wchar_t* module, const wchar_t* type, const wchar_t* levels) {
+    // The package is installed (which may take a while) before the dialog's thread waits for it.
+    const ScopedLibrary resources = SampleModule(module);
     return ShotOfDialog(
-        [=] {
-            const ScopedLibrary resources = SampleModule(module);
+        [&] {
             const test::SamplePrinter& p = test::SampleNineInk();
             InkOrderNotice notice;
             notice.printerName = p.printerName;
@@ -81,10 +82,10 @@ HWND InkOrderEmptyGerman() {
 HWND PackagePopup() {
     CRegKey(HKEY_CURRENT_USER, (std::wstring(kGalleryKey) + L"\\IC_JP\\PopupInk03").c_str(), true)
         .WriteString(L"Color", L"M");
+    const ScopedLibrary resources = SampleModule(L"ZVRESENU.DLL");
+    const ScopedLibrary pictures = SampleModule(L"ZVBMP.DLL");
     return ShotOfDialog(
-        [] {
-            const ScopedLibrary resources = SampleModule(L"ZVRESENU.DLL");
-            const ScopedLibrary pictures = SampleModule(L"ZVBMP.DLL");
+        [&] {
             PackageRequest request;
             request.printerName = test::SampleFourInk().printerName;
             request.inkNumber = L"03";
