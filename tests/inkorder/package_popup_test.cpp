@@ -19,6 +19,7 @@
 #include "inkorder/sample_print.h"
 #include "foundation/text_util.h"
 #include "support/machine_key.h"
+#include "support/profile_value_guard.h"
 #include "support/recording_seams.h"
 #include "support/sample_printers.h"
 #include "support/window_test.h"
@@ -149,6 +150,16 @@ TEST_F(PackagePopup, SwitchedOffOrAlreadyOpenShowsNothing) {
         PopupRun run(m_printer, L"03", L"L");
         EXPECT_TRUE(test::WaitFor([&] { return run.Done(); }, 5000));
     }
+    EXPECT_EQ(FindPopup(IDC_PKG_PICTURE), nullptr);
+}
+
+TEST_F(PackagePopup, TheResourceLibraryIsAPlainNameInTheInstallFolder) {
+    const test::SampleInstall& installed = test::InstallSamplePrinters();
+    // A name that leaves the install folder (to a copy that exists) is not loaded.
+    const test::ProfileValueGuard resources(installed.driverDir + L"\\ZVPROF.INI", L"ENU", L"ResDll",
+                                            L"..\\3\\ZVRESENU.DLL");
+    PopupRun run(m_printer, L"03", L"L");
+    EXPECT_TRUE(test::WaitFor([&] { return run.Done(); }, 5000));
     EXPECT_EQ(FindPopup(IDC_PKG_PICTURE), nullptr);
 }
 
