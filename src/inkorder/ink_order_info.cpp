@@ -1,7 +1,5 @@
 #include "inkorder/ink_order_info.h"
 
-#include <cwctype>
-
 #include "foundation/ink_order_url.h"
 #include "foundation/resource_text.h"
 #include "foundation/template_values.h"
