@@ -506,6 +506,43 @@ ZEVCORE_EXPORT int ZEVAPI PrDisplaySpoolJob(LPCWSTR printerName, HWND owner);
 typedef int(ZEVAPI* PFN_PrStartView)(int, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, const BYTE*, DWORD);
 typedef int(ZEVAPI* PFN_PrDocumentProperties)(LPCWSTR);
 typedef int(ZEVAPI* PFN_PrDisplaySpoolJob)(LPCWSTR, HWND);
+/* ---- Ink ordering, package pop-up and web links ------------------------------------------ */
+
+/* Shows the ink order dialog for a notice of the driver's ink-order program (which must be the
+ * running program): noticeType "AUTO20", "AUTO10", "AUTO05", "AUTO00" or "MENU"; inkLevels two
+ * hexadecimal digits per ink ("NA", "RE", "WE", "CI" for unknown states), notifyCodes and
+ * inkCodes two decimal digits per ink. Returns 1 once the dialog has closed (or was not shown). */
+ZEVCORE_EXPORT int ZEVAPI PrSoraviPopUp(LPCWSTR printerName, LPCWSTR driverName, LPCWSTR portName,
+                                        LPCWSTR modelId, LPCWSTR noticeType, LPCWSTR inkLevels,
+                                        LPCWSTR notifyCodes, LPCWSTR inkCodes);
+/* Shows the package picture of one ink (inkNumber as the ink monitor program passes it; inkStatus
+ * "L", "LH" or other for empty), with printing and, where the shop data allow, the shop page.
+ * Returns 1 once the pop-up has closed (or was not shown). */
+ZEVCORE_EXPORT int ZEVAPI PrPackagePopUp(LPCWSTR printerName, LPCWSTR driverName, LPCWSTR portName,
+                                         LPCWSTR modelId, LPCWSTR inkNumber, LPCWSTR inkStatus);
+/* For mode "MENU": starts the running program once per printer of driverName with that printer's
+ * ink order request. Returns 1. */
+ZEVCORE_EXPORT int ZEVAPI PrSoravSameDrvs(LPCWSTR driverName, LPCWSTR modelId, LPCWSTR mode);
+/* Web address of category (ZEV_WX_CT_*, or any category of the driver's web-link library) with an
+ * additional text (may be NULL or empty). *size is the size of url in bytes; it is set to what the
+ * address needs, terminator included. ZEV_URL_COPIED, ZEV_URL_TOO_SMALL (nothing copied),
+ * ZEV_URL_NONE no address, ZEV_URL_NO_PRINTER the printer identity cannot be set. */
+#define ZEV_WX_CT_BUYINK 2
+#define ZEV_WX_CT_ELINK 6
+#define ZEV_WX_CT_SMART 7
+#define ZEV_WX_CT_SINTRO 11
+#define ZEV_URL_COPIED 0
+#define ZEV_URL_NONE 1
+#define ZEV_URL_TOO_SMALL 2
+#define ZEV_URL_NO_PRINTER (-1)
+ZEVCORE_EXPORT int ZEVAPI PrGetGoOrvikUrl(LPCWSTR printerName, LPCWSTR driverName, LPCWSTR portName,
+                                          LPCWSTR modelId, DWORD category, LPCWSTR data, DWORD* size,
+                                          LPWSTR url);
+
+typedef int(ZEVAPI* PFN_PrSoraviPopUp)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR);
+typedef int(ZEVAPI* PFN_PrPackagePopUp)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR);
+typedef int(ZEVAPI* PFN_PrSoravSameDrvs)(LPCWSTR, LPCWSTR, LPCWSTR);
+typedef int(ZEVAPI* PFN_PrGetGoOrvikUrl)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, DWORD, LPCWSTR, DWORD*, LPWSTR);
 
 #ifdef __cplusplus
 }

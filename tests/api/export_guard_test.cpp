@@ -86,6 +86,11 @@ TEST(ExportGuard, EveryExportGivesItsFailureResultWhenItsBodyThrows) {
          ZEV_VIEW_NOT_OPENED},
         {L"PrDocumentProperties", [] { return PrDocumentProperties(L"P"); }, ZEV_PROPERTIES_ALREADY_OPEN},
         {L"PrDisplaySpoolJob", [] { return PrDisplaySpoolJob(L"P", nullptr); }, ZEV_SPOOL_NO_PRINTER},
+        // Ink ordering, package pop-up and web links.
+        {L"PrSoraviPopUp", [] { return PrSoraviPopUp(L"P", L"D", L"O", L"M", L"AUTO20", L"", L"", L""); }, 1},
+        {L"PrPackagePopUp", [] { return PrPackagePopUp(L"P", L"D", L"O", L"M", L"01", L"L"); }, 1},
+        {L"PrSoravSameDrvs", [] { return PrSoravSameDrvs(L"D", L"M", L"MENU"); }, 1},
+        {L"PrGetGoOrvikUrl", [&] { return PrGetGoOrvikUrl(L"P", L"D", L"O", L"M", 2, L"", &size, name); }, ZEV_URL_NONE},
     };
     const ScopedThrowingBodies throwing;
     for (int kind = 0; kind < 3; ++kind) {

@@ -32,6 +32,9 @@ constexpr ExportSlot kExports[] = {
     ZEV_EXPORT_SLOT(PrIconInstall),
     // Launches.
     ZEV_EXPORT_SLOT(PrStartView), ZEV_EXPORT_SLOT(PrDocumentProperties), ZEV_EXPORT_SLOT(PrDisplaySpoolJob),
+    // Ink ordering, package pop-up and web links.
+    ZEV_EXPORT_SLOT(PrSoraviPopUp),      ZEV_EXPORT_SLOT(PrPackagePopUp),
+    ZEV_EXPORT_SLOT(PrSoravSameDrvs),    ZEV_EXPORT_SLOT(PrGetGoOrvikUrl),
 };
 #undef ZEV_EXPORT_SLOT
 

@@ -38,6 +38,11 @@ struct ZevCoreExports {
     PFN_PrStartView PrStartView = nullptr;
     PFN_PrDocumentProperties PrDocumentProperties = nullptr;
     PFN_PrDisplaySpoolJob PrDisplaySpoolJob = nullptr;
+    // Ink ordering, package pop-up and web links.
+    PFN_PrSoraviPopUp PrSoraviPopUp = nullptr;
+    PFN_PrPackagePopUp PrPackagePopUp = nullptr;
+    PFN_PrSoravSameDrvs PrSoravSameDrvs = nullptr;
+    PFN_PrGetGoOrvikUrl PrGetGoOrvikUrl = nullptr;
 };
 
 class ZevCoreHost {

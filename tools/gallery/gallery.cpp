@@ -91,6 +91,8 @@ HWND CanvasOfImage(const test::Image& image) {
     return canvas;
 }
 
+HWND CanvasOfScreen(const RECT& r) { return CanvasOfImage(test::CaptureScreen(r)); }
+
 HWND Label(HWND parent, const wchar_t* text, int x, int y, int width, int height) {
     HWND label = ::CreateWindowExW(0, L"STATIC", text, WS_CHILD | WS_VISIBLE | SS_CENTER, x, y, width, height, parent,
                                    nullptr, ::GetModuleHandleW(nullptr), nullptr);
