@@ -666,7 +666,8 @@ void CJobHandler::ShowRegistryNotices() {
     for (const RegistryNotice& notice : kRegistryNotices) {
         if (key.ReadDword(notice.value, 0) != 1) continue;
         std::wstring text;
-        LoadResourceText(m_parts.resources, notice.textId, text);
+        // A module without the notice's text shows nothing for it.
+        if (!LoadResourceText(m_parts.resources, notice.textId, text) || text.empty()) continue;
         ShowText(text, caption, MB_OK);
         if (m_host.IsEnding()) return;
     }

@@ -457,7 +457,9 @@ TEST_F(JobHandlerTest, RemainingPaperStatuses) {
     nearEnd.warnings = {0x00};
     nearEnd.paper = PaperReport{0, 1250};
     const std::vector<uint8_t> nearReply = EncodeBinaryStatus(nearEnd);
-    const std::vector<uint8_t> readyReply = EncodeBinaryStatus(test::ReadyFields({60, 60, 60, 60}));
+    PrinterFields ready = test::ReadyFields({60, 60, 60, 60});
+    ready.paper.reset();
+    const std::vector<uint8_t> readyReply = EncodeBinaryStatus(ready);
     auto statusOf = [&](const std::vector<uint8_t>& reply) {
         return m_window->MakeStatus(kLocalChannel, reply.data(), reply.size(), 0, false);
     };
@@ -640,7 +642,9 @@ TEST_F(JobHandlerTest, UtilityCommandFileReachesTheCompanion) {
     hex.pop_back();
     const std::string got = log.Read();
     EXPECT_NE(got.find("program ZVRUN.EXE"), std::string::npos) << got;
-    EXPECT_NE(got.find("file " + hex + "\n"), std::string::npos) << got;
+    const size_t line = got.find("file ");
+    ASSERT_NE(line, std::string::npos) << got;
+    EXPECT_EQ(got.substr(line + 5, got.find_first_of("\r\n", line) - line - 5), hex);
     EXPECT_NE(got.find(" /FU \""), std::string::npos) << got;
 }
 
