@@ -50,8 +50,6 @@ constexpr DWORD kNetworkModeBit = 0x8000;
 constexpr DWORD kNetworkChannel = 4;
 constexpr int32_t kStatusDuplexKeepsWindow1 = 20;
 constexpr int32_t kStatusDuplexKeepsWindow2 = 32;
-constexpr DWORD kProgressTimerMs = 1000;
-constexpr DWORD kWaitTimerMs = 100;
 constexpr DWORD kResetRepeatMs = 500;
 
 // The printer as the spooler and the dialogs know it: its name, or the port for a network printer.
@@ -68,10 +66,7 @@ CJobHandler::~CJobHandler() { Detach(); }
 void CJobHandler::Attach(const JobHandlerSetup& setup) { m_parts = setup; }
 
 void CJobHandler::Detach() {
-    StopTimer(kProgressTimerId, m_bUseProgressTimer);
-    StopTimer(kWaitTimerId, m_waitTimerRunning);
     StopTimer(kResetRepeatTimerId, m_resetTimerRunning);
-    m_waitTimerJob = 0;
     m_parts.meter = nullptr;
     m_parts.commandChannel = nullptr;
     m_parts.resetChannel = nullptr;
@@ -103,7 +98,7 @@ bool CJobHandler::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
             OnJobInit();
             return true;
         case WM_PROGRESSIF_STATUS:
-            OnProgressIFStatus();
+            OnProgressIFStatus(wParam);
             return true;
         case WM_PROGRESSIF_WAIT:
             OnProgressIFWait(static_cast<DWORD>(lParam));
@@ -147,29 +142,10 @@ bool CJobHandler::OnCommand(int id) {
 }
 
 bool CJobHandler::OnTimer(UINT_PTR id) {
-    HWND window = m_host.Window();
-    switch (id) {
-        case kProgressTimerId:
-            if (m_TimerFlag) return true;
-            m_TimerFlag = true;
-            StopTimer(kProgressTimerId, m_bUseProgressTimer);
-            ::SendMessageW(window, WM_PROGRESSIF_STATUS, 1, 0);
-            m_TimerFlag = false;
-            return true;
-        case kWaitTimerId: {
-            const DWORD job = m_waitTimerJob;
-            StopTimer(kWaitTimerId, m_waitTimerRunning);
-            m_waitTimerJob = 0;
-            if (job != 0) ::PostMessageW(window, WM_PROGRESSIF_WAIT, 0, static_cast<LPARAM>(job));
-            return true;
-        }
-        case kResetRepeatTimerId:
-            StopTimer(kResetRepeatTimerId, m_resetTimerRunning);
-            if (!m_host.IsEnding()) SendResetCommand(1);
-            return true;
-        default:
-            return false;
-    }
+    if (id != kResetRepeatTimerId) return false;
+    StopTimer(kResetRepeatTimerId, m_resetTimerRunning);
+    if (!m_host.IsEnding()) SendResetCommand(1);
+    return true;
 }
 
 // ---- requests and progress ----
@@ -212,26 +188,23 @@ bool CJobHandler::ProgressForView(ProgressData& out) {
     return true;
 }
 
-void CJobHandler::OnProgressIFStatus() {
+void CJobHandler::OnProgressIFStatus(WPARAM source) {
+    // Only the progress timer sends wParam 1: it has run out.
+    if (source == 1) m_bUseProgressTimer = false;
     CProgressMeter* meter = m_parts.meter;
     if (meter == nullptr || meter->IsStopping() || m_host.IsEnding() || m_bDispWaitDlg || m_bUseProgressTimer) return;
     ProgressTimer();
-    int type = 0;
+    m_host.RefreshView();
+    if (m_host.IsEnding()) return;
+    bool completed = false;
     {
         CriticalSectionLock lock(m_host.WindowLock());
-        type = m_host.CheckDialogCondition();
+        completed = m_progress.IsCompleted();
     }
-    if (type == 0) {
-        m_host.EndWindow(IDCANCEL);
-        return;
-    }
-    if (m_host.IsEnding()) return;
-    ProgressData shown{};
-    const bool hasProgress = ProgressForView(shown);
-    CriticalSectionLock lock(m_host.WindowLock());
-    m_host.View().SetViewStatus(m_host.CurrentStatus(), hasProgress ? &shown : nullptr);
-    if (m_progress.IsCompleted() && !m_bUseProgressTimer) {
-        m_bUseProgressTimer = ::SetTimer(m_host.Window(), kProgressTimerId, kProgressTimerMs, nullptr) != 0;
+    // The finished job stays on the display for one more second.
+    if (completed) {
+        m_bUseProgressTimer = true;
+        m_host.StartProgressTimer();
     }
 }
 
@@ -289,8 +262,7 @@ void CJobHandler::OnProgressIFWait(DWORD jobId) {
     if (jobId == 0 || HighestWaitFlag() == OVM_WAIT_REMAINPAPER) return;
     HWND window = m_host.Window();
     if (m_host.InSizeMove()) {
-        m_waitTimerJob = jobId;
-        if (!m_waitTimerRunning) m_waitTimerRunning = ::SetTimer(window, kWaitTimerId, kWaitTimerMs, nullptr) != 0;
+        m_host.StartWaitTimer(jobId);
         return;
     }
     m_bDispWaitDlg = true;
@@ -350,7 +322,6 @@ int CJobHandler::RunWaitDialog(uint32_t flag, DWORD jobId, bool& endHandling) {
                 return 0;
             }
             if (!m_hooks.doubleSided) return 0;
-            m_waitTimerJob = 0;
             const bool keepShown = (realNumber == kStatusDuplexKeepsWindow1 || realNumber == kStatusDuplexKeepsWindow2) &&
                                    m_host.View().DialogType() != ZEV_DLGTYPE_PROGRESS;
             if (!keepShown) ::ShowWindow(window, SW_HIDE);
@@ -363,7 +334,6 @@ int CJobHandler::RunWaitDialog(uint32_t flag, DWORD jobId, bool& endHandling) {
         }
         case kWaitPwCheck:
             if (!m_hooks.pwAlert) return 0;
-            m_waitTimerJob = 0;
             return m_hooks.pwAlert(window, meter, jobId);
         default:
             return 0;

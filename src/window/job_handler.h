@@ -21,6 +21,7 @@
 #include "foundation/scoped_handle.h"
 #include "progress/progress_info.h"
 #include "status/printer_status.h"
+#include "window/detail.h"
 
 namespace zev {
 
@@ -28,14 +29,8 @@ class CBdCmdChnl;
 class CDialogView;
 class CProgressMeter;
 
-// Window messages of the status window that job handling answers or sends.
-constexpr UINT WM_USERADDJOB = WM_USER + 5;  // wParam option, lParam Windows job id
-constexpr UINT WM_USERDETAIL = WM_USER + 6;  // show the detail view (the window's own handler)
-
-// Timers of job handling on the status window.
-constexpr UINT_PTR kProgressTimerId = 9;     // 1000 ms: takes a finished job off the display
-constexpr UINT_PTR kWaitTimerId = 10;        // 100 ms: repeats a wait notice after a move or size
-constexpr UINT_PTR kResetRepeatTimerId = 12; // 500 ms: repeats a reset the printer was busy for
+// Timer of job handling on the status window (the window runs timers 9 and 10 for it).
+constexpr UINT_PTR kResetRepeatTimerId = 12;  // 500 ms: repeats a reset the printer was busy for
 
 // Commands of the status window that job handling answers.
 constexpr int kServiceCallCommand = 91;
@@ -64,9 +59,13 @@ public:
     // A status made from a reply with a forced status number; null when it cannot be made.
     virtual std::unique_ptr<CPrinterStatus> MakeStatus(uint32_t channel, const uint8_t* reply, size_t length,
                                                        int32_t forcedNumber, bool remote) = 0;
-    // The dialog condition table with the current status and progress copy (called under the
-    // lock): the view type, 0 to close.
-    virtual int CheckDialogCondition() = 0;
+    // The progress copy changed: the window runs its condition table with the current status and
+    // the copy, and either closes or gives both to the view.
+    virtual void RefreshView() = 0;
+    // Timer 9: WM_PROGRESSIF_STATUS with wParam 1 after a second. Timer 10: WM_PROGRESSIF_WAIT
+    // with the job id after 100 ms.
+    virtual void StartProgressTimer() = 0;
+    virtual void StartWaitTimer(DWORD jobId) = 0;
     // The window's orderly end with a dialog result.
     virtual void EndWindow(INT_PTR result) = 0;
     // Whether the status asks for an error popup by the printer's notification switches.
@@ -124,7 +123,7 @@ public:
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     // IDOK, the sub button, 91, 308, 309, 310, 410 and 411: true when handled.
     bool OnCommand(int id);
-    // Timers 9, 10 and 12: true when handled.
+    // Timer 12: true when handled.
     bool OnTimer(UINT_PTR id);
 
     // A view request record of size bytes (the start of view type 3, or WM_COPYDATA).
@@ -141,8 +140,6 @@ public:
     int SendResetCommand(int mode);
     // A failed status while the remaining-paper flag is pending: the flag and the paper display end.
     void EndPaperRemainWait();
-    // Drops the job id that timer 10 would report.
-    void DropWaitTimerJob() { m_waitTimerJob = 0; }
 
     // The window's progress copy; read and written under the window lock.
     CProgressInfo& Progress() { return m_progress; }
@@ -157,7 +154,7 @@ public:
     static bool DoubleSidedDialogRuns() { return s_doubleSidedRuns.load(); }
 
 private:
-    void OnProgressIFStatus();
+    void OnProgressIFStatus(WPARAM source);
     void OnProgressIFWait(DWORD jobId);
     void OnJobInit();
     void OnBdSendRev(WPARAM handle);
@@ -187,10 +184,7 @@ private:
     bool m_bDispWaitDlg = false;
     bool m_bDispPaperRemain = false;
     bool m_bUseProgressTimer = false;
-    bool m_TimerFlag = false;
-    bool m_waitTimerRunning = false;
     bool m_resetTimerRunning = false;
-    DWORD m_waitTimerJob = 0;
     DWORD m_lastProgressJob = 0;
     int m_resetSends = 0;
     bool m_noticesShown = false;

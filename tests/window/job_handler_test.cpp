@@ -137,9 +137,22 @@ public:
         const CStatusObjectFactory factory(kPrinter, L"", 4, m_spooler);
         return factory.CreateStatusObject(channel, reply, length, forced, remote, 0);
     }
-    int CheckDialogCondition() override {
+    // The condition table of this host: a fixed result.
+    void RefreshView() override {
         ++conditionChecks;
-        return conditionResult;
+        if (conditionResult == 0) {
+            EndWindow(IDCANCEL);
+            return;
+        }
+        ProgressData progress{};
+        const bool has = handler->ProgressForView(progress);
+        CriticalSectionLock lock(m_lock);
+        m_view.SetViewStatus(m_status.get(), has ? &progress : nullptr);
+    }
+    void StartProgressTimer() override { ::SetTimer(m_dialog.Hwnd(), kProgressTimer, 1000, nullptr); }
+    void StartWaitTimer(DWORD jobId) override {
+        waitTimerJob = jobId;
+        ::SetTimer(m_dialog.Hwnd(), kWaitTimer, 100, nullptr);
     }
     void EndWindow(INT_PTR result) override {
         ending = true;
@@ -167,6 +180,8 @@ public:
     std::atomic<int> inkOrderCleared{0};
     std::atomic<int> inkMonitorCalls{0};
     bool asksPopup = false;
+    CJobHandler* handler = nullptr;
+    DWORD waitTimerJob = 0;
     std::vector<int32_t> replacedNumbers;
 
 private:
@@ -203,6 +218,7 @@ protected:
         m_window = std::make_unique<TestWindow>(*m_dialog, *view);
         m_window->SetStatus(test::ForcedStatus(1000));
         m_handler = std::make_unique<CJobHandler>(*m_window);
+        m_window->handler = m_handler.get();
         m_meter = std::make_unique<CProgressMeter>();
         ASSERT_EQ(m_meter->Initialize(kPrinter, kPort), 1);
         m_meter->SetJobSpooler(&m_spooler);
@@ -250,6 +266,16 @@ protected:
             return 0;
         }
         if (msg == WM_COMMAND && self->m_handler->OnCommand(LOWORD(wParam))) return 0;
+        if (msg == WM_TIMER && wParam == kProgressTimer) {
+            ::KillTimer(hwnd, kProgressTimer);
+            ::SendMessageW(hwnd, WM_PROGRESSIF_STATUS, 1, 0);
+            return 0;
+        }
+        if (msg == WM_TIMER && wParam == kWaitTimer) {
+            ::KillTimer(hwnd, kWaitTimer);
+            ::PostMessageW(hwnd, WM_PROGRESSIF_WAIT, 0, static_cast<LPARAM>(self->m_window->waitTimerJob));
+            return 0;
+        }
         if (msg == WM_TIMER && self->m_handler->OnTimer(wParam)) return 0;
         if (self->m_handler->OnMessage(msg, wParam, lParam, result)) return result;
         return ::DefSubclassProc(hwnd, msg, wParam, lParam);
