@@ -25,10 +25,12 @@
 #include "foundation/resource_text.h"
 #include "foundation/spooler_jobs.h"
 #include "progress/progress_meter.h"
-#include "progress/progress_test_support.h"
 #include "status/status_classifier.h"
 #include "status/status_object.h"
+#include "support/progress_lib_script.h"
 #include "support/recording_seams.h"
+#include "support/scoped_env.h"
+#include "support/test_files.h"
 #include "support/registry_value_guard.h"
 #include "support/simulator_test_base.h"
 #include "window/dialog_layout_rules.h"
@@ -41,8 +43,10 @@ namespace {
 using test::StatusDialogHost;
 using test::UiThread;
 using test::WaitFor;
-using zevtest::ProgramFolder;
-using zevtest::ProgressLibScript;
+using test::ProgressLibScript;
+
+// The test program's folder with its trailing "\".
+std::wstring ProgramFolder() { return test::TestBinDir() + L"\\"; }
 
 // Not a spooler printer: the meter loads the default library, a copy of the stand-in.
 constexpr wchar_t kPrinter[] = L"ZV job handling test";
@@ -643,8 +647,8 @@ TEST_F(JobHandlerTest, BusyResetsAreRepeatedThreeTimes) {
 }
 
 TEST_F(JobHandlerTest, UtilityCommandFileReachesTheCompanion) {
-    zevtest::TempTextFile log;
-    zevtest::ScopedEnv logEnv(L"ZEV_COMPANION_LOG", log.Path());
+    test::TempTextFile log;
+    test::ScopedEnv logEnv(L"ZEV_COMPANION_LOG", log.Path());
     m_printerName = m_printer.printerName;
     m_driverName = m_printer.driverName;
     m_modelId = m_printer.modelId;
