@@ -31,6 +31,7 @@
 #include "support/recording_seams.h"
 #include "support/scoped_env.h"
 #include "support/test_files.h"
+#include "support/view_request_record.h"
 #include "support/registry_value_guard.h"
 #include "support/simulator_test_base.h"
 #include "window/dialog_layout_rules.h"
@@ -93,32 +94,6 @@ std::string PollItems(DWORD job, DWORD status = 2) {
     const std::string j = std::to_string(job);
     return "item " + j + " 101 u32 " + std::to_string(status) + "\nitem " + j + " 102 u32 4 9\nitem " + j +
            " 103 u32 5 10\nitem " + j + " 23 text Annual report.pdf\n";
-}
-
-// A view request record: header, item table, data area, then the items' texts.
-std::vector<uint8_t> RequestRecord(const std::vector<std::pair<uint32_t, std::u16string>>& items,
-                                   const std::vector<uint8_t>& dataArea) {
-    const uint32_t tableSize = static_cast<uint32_t>(items.size() * kJobItemBytes);
-    uint32_t textAt = static_cast<uint32_t>(kJobHeaderBytes + tableSize + dataArea.size());
-    std::vector<uint8_t> block(textAt, 0);
-    auto put = [&block](size_t at, uint32_t v) { std::memcpy(block.data() + at, &v, 4); };
-    put(4, kJobHeaderBytes);
-    put(8, tableSize);
-    put(16, static_cast<uint32_t>(items.size()));
-    put(20, static_cast<uint32_t>(dataArea.size()));
-    std::memcpy(block.data() + kJobHeaderBytes + tableSize, dataArea.data(), dataArea.size());
-    for (size_t i = 0; i < items.size(); ++i) {
-        const uint32_t bytes = static_cast<uint32_t>(items[i].second.size() * 2);
-        put(kJobHeaderBytes + i * kJobItemBytes, textAt);
-        put(kJobHeaderBytes + i * kJobItemBytes + 4, bytes);
-        put(kJobHeaderBytes + i * kJobItemBytes + 8, items[i].first);
-        const size_t at = block.size();
-        block.resize(at + bytes);
-        std::memcpy(block.data() + at, items[i].second.data(), bytes);
-        textAt += bytes;
-    }
-    put(0, static_cast<uint32_t>(block.size()));
-    return block;
 }
 
 // The controller's part around the handler, on the dialog's UI thread.
@@ -334,19 +309,19 @@ TEST_F(JobHandlerTest, RequestRecordsThroughCopyData) {
         int detail;
         DWORD job;
     };
-    std::vector<uint8_t> lying = RequestRecord({{kJobItemJobId, u"43"}}, {});
+    std::vector<uint8_t> lying = test::ViewRequestRecord({{kJobItemJobId, u"43"}}, {});
     const DWORD lyingSize = static_cast<DWORD>(lying.size());
-    std::vector<uint8_t> wrapping = RequestRecord({{kJobItemJobId, u"43"}}, {});
+    std::vector<uint8_t> wrapping = test::ViewRequestRecord({{kJobItemJobId, u"43"}}, {});
     const uint32_t hugeCount = 0x10000001;  // count x 16 wraps around in 32 bits
     std::memcpy(wrapping.data() + 16, &hugeCount, 4);
     const Case cases[] = {
-        {"byte 8 does nothing", RequestRecord({{kJobItemJobId, u"43"}}, {8}), 0, 0, 0},
-        {"job id 0 shows the detail view", RequestRecord({{kJobItemJobId, u"0"}}, {}), 0, 1, 0},
-        {"an overflowing id shows the detail view", RequestRecord({{kJobItemJobId, u"99999999999"}}, {}), 0, 1, 0},
+        {"byte 8 does nothing", test::ViewRequestRecord({{kJobItemJobId, u"43"}}, {8}), 0, 0, 0},
+        {"job id 0 shows the detail view", test::ViewRequestRecord({{kJobItemJobId, u"0"}}, {}), 0, 1, 0},
+        {"an overflowing id shows the detail view", test::ViewRequestRecord({{kJobItemJobId, u"99999999999"}}, {}), 0, 1, 0},
         {"a record longer than the message", lying, lyingSize - 2, 0, 0},
         {"an item count that wraps", wrapping, 0, 0, 0},
-        {"size 0", RequestRecord({}, {}), 4, 0, 0},
-        {"a job with its option", RequestRecord({{kJobItemOption, u"1"}, {kJobItemJobId, u"42"}}, {}), 0, 0, 42},
+        {"size 0", test::ViewRequestRecord({}, {}), 4, 0, 0},
+        {"a job with its option", test::ViewRequestRecord({{kJobItemOption, u"1"}, {kJobItemJobId, u"42"}}, {}), 0, 0, 42},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
