@@ -198,11 +198,7 @@ protected:
         m_window->SetStatus(test::ForcedStatus(1000));
         m_handler = std::make_unique<CJobHandler>(*m_window);
         m_window->handler = m_handler.get();
-        m_meter = std::make_unique<CProgressMeter>();
-        ASSERT_EQ(m_meter->Initialize(kPrinter, kPort), 1);
-        m_meter->SetJobSpooler(&m_spooler);
-        m_meter->SetMeterOption(kMeterOptionNoticeWindow, reinterpret_cast<ULONG_PTR>(m_dialog->Hwnd()));
-        m_meter->SetMeterOption(kMeterOptionAutoClear, 0xFFFEDFFA);
+        NewMeter();
         Attach();
         m_ui.Run([this] { ::SetWindowSubclass(m_dialog->Hwnd(), &JobHandlerTest::Route, 1, reinterpret_cast<DWORD_PTR>(this)); });
         m_dialog->ChangeType(ZEV_DLGTYPE_PROGRESS);
@@ -222,6 +218,26 @@ protected:
         m_dialog.reset();
         SetProgressMeterPace(m_pace);
         SimulatorTestBase::TearDown();
+    }
+
+    // A meter of the test printer, notifying the dialog, with the status window's mask.
+    void NewMeter() {
+        m_meter = std::make_unique<CProgressMeter>();
+        ASSERT_EQ(m_meter->Initialize(kPrinter, kPort), 1);
+        m_meter->SetJobSpooler(&m_spooler);
+        m_meter->SetMeterOption(kMeterOptionNoticeWindow, reinterpret_cast<ULONG_PTR>(m_dialog->Hwnd()));
+        m_meter->SetMeterOption(kMeterOptionAutoClear, 0xFFFEDFFA);
+    }
+    // The next case of a table starts with a fresh meter and an empty progress copy.
+    void RenewMeter() {
+        m_ui.Run([&] {
+            m_handler->Detach();
+            m_meter->Destroy();
+            NewMeter();
+            m_handler->Progress().ResetProgress();
+            m_window->View().EnablePauseButton(true);
+        });
+        Attach();
     }
 
     void Attach() {
@@ -378,18 +394,7 @@ TEST_F(JobHandlerTest, PauseOrResumeByTheJobStatus) {
         Command(IDC_PRNPAUSE_BTN);
         EXPECT_FALSE(m_dialog->Enabled(IDC_PRNPAUSE_BTN));
         EXPECT_TRUE(WaitFor([&] { return script.Log().find(c.written) != std::string::npos; })) << script.Log();
-        m_ui.Run([&] {
-            m_handler->Detach();
-            m_meter->Destroy();
-            m_meter = std::make_unique<CProgressMeter>();
-            m_meter->Initialize(kPrinter, kPort);
-            m_meter->SetJobSpooler(&m_spooler);
-            m_meter->SetMeterOption(kMeterOptionNoticeWindow, reinterpret_cast<ULONG_PTR>(m_dialog->Hwnd()));
-            m_meter->SetMeterOption(kMeterOptionAutoClear, 0xFFFEDFFA);
-            m_handler->Progress().ResetProgress();
-            m_window->View().EnablePauseButton(true);
-        });
-        Attach();
+        RenewMeter();
         ++job;
     }
 }
@@ -433,17 +438,7 @@ TEST_F(JobHandlerTest, StopCancelsWithTheReasonOfTheWait) {
         Command(IDOK);
         EXPECT_TRUE(WaitFor([&] { return script.Log().find(c.reason) != std::string::npos; })) << script.Log();
         EXPECT_FALSE(m_ui.Call([&] { return m_handler->Progress().IsEnabled(); }));
-        m_ui.Run([&] {
-            m_handler->Detach();
-            m_meter->Destroy();
-            m_meter = std::make_unique<CProgressMeter>();
-            m_meter->Initialize(kPrinter, kPort);
-            m_meter->SetJobSpooler(&m_spooler);
-            m_meter->SetMeterOption(kMeterOptionNoticeWindow, reinterpret_cast<ULONG_PTR>(m_dialog->Hwnd()));
-            m_meter->SetMeterOption(kMeterOptionAutoClear, 0xFFFEDFFA);
-            m_handler->Progress().ResetProgress();
-        });
-        Attach();
+        RenewMeter();
         ++job;
     }
 }
