@@ -354,7 +354,11 @@ void CJobHandler::CheckWaitPaperRemain(uint32_t channel, const uint8_t* reply, s
         CriticalSectionLock lock(m_host.WindowLock());
         const CPrinterStatus* status = m_host.CurrentStatus();
         if (status == nullptr) return;
-        if (HighestWaitFlag() != OVM_WAIT_REMAINPAPER) return;
+        if (HighestWaitFlag() != OVM_WAIT_REMAINPAPER) {
+            // The decision ended elsewhere (a failed status, a cancel): so did its display.
+            m_bDispPaperRemain = false;
+            return;
+        }
         number = m_bDispPaperRemain ? status->GetPaperRemainNo() : status->GetStatusNo();
     }
     const int32_t shown = PaperNearEndStatus(number);
