@@ -162,6 +162,22 @@ ParamText StatusProgramText(std::u16string_view printer, std::u16string_view por
     return b.Done();
 }
 
+ParamText UtilityCommandText(std::u16string_view printer, std::u16string_view driver, std::u16string_view model,
+                             uint64_t window) {
+    std::u16string handle;
+    do {
+        handle.insert(handle.begin(), static_cast<char16_t>(u'0' + window % 10));
+        window /= 10;
+    } while (window != 0);
+    TextBuilder b;
+    b.LengthLine(u"/P", printer);
+    b.LengthLine(u"/D", driver);
+    b.LengthLine(u"/M", model);
+    b.QuotedLine(u"/HWND ", handle);
+    b.Raw(u"/SPL");
+    return b.Done();
+}
+
 ParamText MenuProgramText(std::u16string_view firstLine, std::u16string_view printer, std::u16string_view model,
                           std::u16string_view driver, std::u16string_view port) {
     TextBuilder b;

@@ -62,6 +62,11 @@ ParamText TrayFallbackCommandLine(std::u16string_view trayPath, std::u16string_v
 ParamText StatusProgramText(std::u16string_view printer, std::u16string_view port, std::u16string_view model,
                             bool preferences);
 
+// The maintenance utility's file from the status window: "/P<n> \"printer\"\n/D<n> \"driver\"\n
+// /M<n> \"model\"\n/HWND \"<window handle in decimal>\"\n/SPL".
+ParamText UtilityCommandText(std::u16string_view printer, std::u16string_view driver, std::u16string_view model,
+                             uint64_t window);
+
 // A tray menu program's file: firstLine (the menu value after its first blank; CR and LF refused),
 // then "/P \"printer\"", "/M \"model\"", "/D \"driver\"", "/O \"port\"", lines separated by "\n".
 ParamText MenuProgramText(std::u16string_view firstLine, std::u16string_view printer, std::u16string_view model,

@@ -128,6 +128,14 @@ public:
     // Real status number of the previous run of the condition table, process-wide.
     static int32_t LastStatusNumber();
 
+    // For job handling: a status of the last reply's channel made from a reply with a forced
+    // number (null when it cannot be made), the swap of the current status, the move or size in
+    // progress, and the hidden progress view while jobs remain (automatic flag set).
+    std::unique_ptr<CPrinterStatus> MakeForcedStatus(const uint8_t* reply, size_t length, int32_t number) const;
+    void ReplaceCurrentStatus(std::unique_ptr<CPrinterStatus> status) { ReplaceStatus(std::move(status)); }
+    bool InSizeMove() const { return m_inSizeMove; }
+    void HideWhileJobsRemain();
+
 protected:
     BOOL OnInitDialog() override;
     INT_PTR DialogProc(UINT msg, WPARAM wParam, LPARAM lParam) override;

@@ -2,14 +2,15 @@
 // stays empty and the window goes on without it.
 #include "window/detail.h"
 #include "window/detail_hooks.h"
+#include "window/detail_jobs.h"
 
 namespace zev {
 
 DetailPlugins CreateDetailPlugins(CDetail& detail) {
-    (void)detail;
     DetailPlugins plugins;
 
-    // Job handling and printer commands: plugins.jobs.
+    // Job handling and printer commands.
+    plugins.jobs = std::make_unique<CDetailJobs>(detail);
 
     // Sounds and the troubleshooting button: plugins.sounds.
 

@@ -27,6 +27,9 @@
 #include "support/test_driver.h"
 #include "support/test_files.h"
 #include "support/window_test.h"
+#include "support/progress_lib_script.h"
+#include "support/view_request_record.h"
+#include "foundation/job_descriptor.h"
 
 namespace zev::test {
 namespace {
@@ -482,6 +485,52 @@ TEST_F(StartViewReportedErrorTest, AReportedErrorShowsAtOnce) {
     EXPECT_TRUE(WaitText(window, kStatusTitle, kNoCommunication, 2500));
     ::PostMessageW(window, WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitEnded(run, 8000));
+}
+
+// ---- job handling ----
+
+// The progress library of the sample driver (ZVPROG64.DLL, the progress stand-in) in the program's
+// folder, where the window loads it from, and the spooler check off (Wine's spooler knows no job).
+class StartViewJobTest : public StartViewTest {
+protected:
+    void SetUp() override {
+        StartViewTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(::CopyFileW((TestBinDir() + L"\\progresslib.dll").c_str(), Library().c_str(), FALSE));
+        ASSERT_EQ(::RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Orvik\\ZEVA\\Debug", 0, nullptr, 0,
+                                    KEY_ALL_ACCESS, nullptr, m_debug.Put(), nullptr),
+                  ERROR_SUCCESS);
+        const DWORD on = 1;
+        ::RegSetValueExW(m_debug.Get(), L"EnableProgress", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), 4);
+    }
+    void TearDown() override {
+        StartViewTest::TearDown();
+        if (m_debug) ::RegDeleteValueW(m_debug.Get(), L"EnableProgress");
+        ::DeleteFileW(Library().c_str());
+    }
+    static std::wstring Library() { return TestBinDir() + L"\\ZVPROG64.DLL"; }
+
+    ScopedKey m_debug;
+};
+
+// A job handed over with the request record of view type 3 is followed: the hidden window shows
+// the progress view with the job's document while it prints, and closes by itself at its end.
+TEST_F(StartViewJobTest, ProgressViewFollowsTheJobOfTheRequest) {
+    ProgressLibScript script("job 77 1077\nalive 1077 4\nitem 1077 23 text Annual report.pdf\n"
+                             "item 1077 101 u32 2\nitem 1077 102 u32 1 3\nitem 1077 103 u32 1 3\n");
+    PrintingSide side(kPrinter);
+    ASSERT_TRUE(side.Holding());
+    ASSERT_TRUE(side.Post(ReadyReply()));
+    Run& run = Open(3, ViewRequestRecord({{kJobItemOption, u"1"}, {kJobItemJobId, u"77"}}));
+    HWND window = WaitWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return ::IsWindowVisible(window) != FALSE; }, 15000)) << script.Log();
+    EXPECT_TRUE(WaitText(window, 300, L"Annual report.pdf", 15000)) << script.Log();
+    // The job ends and no job is left: the window that the system opened closes.
+    ASSERT_TRUE(WaitEnded(run, 30000)) << script.Log();
+    EXPECT_EQ(run.result, ZEV_VIEW_CLOSED);
+    EXPECT_NE(script.Log().find("Open printer=" + std::string(kPrinter.begin(), kPrinter.end())), std::string::npos)
+        << script.Log();
 }
 
 }  // namespace

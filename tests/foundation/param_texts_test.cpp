@@ -74,6 +74,10 @@ TEST(ParamTexts, LengthPrefixedTextsOfTheTrayAndTheStatusProgram) {
         {"tray start install", TrayStartText(u"P1", u"M", false, true), u"/P2 \"P1\"\n/M1 \"M\"\n/I\n"},
         {"status window", StatusProgramText(u"P1", u"USB001", u"M", false), u"/P2 \"P1\"\n/O6 \"USB001\"\n/M1 \"M\"\n"},
         {"preferences", StatusProgramText(u"P1", u"USB001", u"M", true), u"/P2 \"P1\"\n/O6 \"USB001\"\n/M1 \"M\"\n/E"},
+        {"maintenance utility", UtilityCommandText(u"P1", u"Drv", u"ZV-4100", 459010),
+         u"/P2 \"P1\"\n/D3 \"Drv\"\n/M7 \"ZV-4100\"\n/HWND \"459010\"\n/SPL"},
+        {"utility, widest handle", UtilityCommandText(u"", u"", u"", 18446744073709551615ull),
+         u"/P0 \"\"\n/D0 \"\"\n/M0 \"\"\n/HWND \"18446744073709551615\"\n/SPL"},
         {"menu program", MenuProgramText(u"/x 1", u"P1", u"M", u"D", u"USB001"),
          u"/x 1\n/P \"P1\"\n/M \"M\"\n/D \"D\"\n/O \"USB001\""},
         {"fallback", TrayFallbackCommandLine(u"C:\\Drv\\zevtray.exe", u"P1", u"USB001", u"M", true),
@@ -90,6 +94,15 @@ TEST(ParamTexts, LengthPrefixedTextsOfTheTrayAndTheStatusProgram) {
         EXPECT_TRUE(c.text.Ok()) << c.what;
         EXPECT_EQ(c.text.text, c.expected) << c.what;
     }
+}
+
+TEST(ParamTexts, UtilityFileHoldsThreeFullLengthNames) {
+    // Three names of 259 characters: far beyond one 260-character buffer, written whole.
+    const std::u16string name(259, u'n');
+    const ParamText t = UtilityCommandText(name, name, name, 7);
+    ASSERT_TRUE(t.Ok());
+    EXPECT_EQ(t.text, u"/P259 \"" + name + u"\"\n/D259 \"" + name + u"\"\n/M259 \"" + name + u"\"\n/HWND \"7\"\n/SPL");
+    EXPECT_FALSE(UtilityCommandText(name + u"n", name, name, 7).Ok());
 }
 
 TEST(ParamTexts, LengthPrefixedValuesMayHoldQuotes) {

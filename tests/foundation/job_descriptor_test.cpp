@@ -1,6 +1,7 @@
-// The job descriptor a driver hands to the start of monitoring: a file-port job is followed only
-// when the whole descriptor holds together; nothing outside the block is ever read.
-#include "api/job_descriptor.h"
+// The job descriptor a driver hands to the start of monitoring, which is also the view request
+// record of the status window: a file-port job is followed, or a request made, only when the whole
+// descriptor holds together; nothing outside the block is ever read.
+#include "foundation/job_descriptor.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,13 @@ TEST(JobDescriptor, OrdinaryJobsAndMissingIdentifiersAreNotFollowed) {
         {"job text not a number", {{kJobItemJobId, u"12a"}}, {7}, true, 0},
         {"job text empty", {{kJobItemJobId, u""}}, {7}, true, 0},
         {"job number beyond 32 bits", {{kJobItemJobId, u"4294967296"}}, {7}, true, 0},
-        {"largest job number", {{kJobItemJobId, u"4294967295"}}, {7}, true, 4294967295u},
+        {"job number beyond LONG_MAX", {{kJobItemJobId, u"4294967295"}}, {7}, true, 0},
+        {"LONG_MAX itself (a saturated overflow)", {{kJobItemJobId, u"2147483647"}}, {7}, true, 0},
+        {"largest job number", {{kJobItemJobId, u"2147483646"}}, {7}, true, 2147483646u},
+        {"negative job number", {{kJobItemJobId, u"-12"}}, {7}, true, 0},
+        {"a sign alone", {{kJobItemJobId, u"+"}}, {7}, true, 0},
+        {"plus sign", {{kJobItemJobId, u"+12"}}, {7}, true, 12},
+        {"a later item gives the id", {{kJobItemJobId, u"x"}, {kJobItemJobId, u"31"}}, {7}, true, 31},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -138,6 +145,53 @@ TEST(JobDescriptor, MalformedDescriptorsAreIgnored) {
     EXPECT_FALSE(ParseJobDescriptor(nullptr, 100).valid);
     EXPECT_FALSE(ParseJobDescriptor(good.data(), kJobHeaderBytes - 1).valid);
     EXPECT_EQ(0u, JobDescriptorTotalSize(good.data(), 3));
+}
+
+TEST(JobDescriptor, ViewRequestsFollowTheDataByteAndTheJobId) {
+    struct Case {
+        const char* what;
+        std::vector<Item> items;
+        std::vector<uint8_t> flags;
+        int request;
+        uint32_t jobId;
+        uint32_t option;
+    };
+    const Case cases[] = {
+        {"job with option", {{kJobItemOption, u"1"}, {kJobItemJobId, u"42"}}, {1}, kViewRequestAddJob, 42, 1},
+        {"job without option", {{kJobItemJobId, u"42"}}, {}, kViewRequestAddJob, 42, 0},
+        {"byte 8 in the data area", {{kJobItemJobId, u"42"}}, {1, 8}, kViewRequestIgnore, 42, 0},
+        {"job id 0", {{kJobItemJobId, u"0"}, {kJobItemOption, u"5"}}, {}, kViewRequestDetail, 0, 5},
+        {"no items", {}, {}, kViewRequestDetail, 0, 0},
+        {"negative option", {{kJobItemJobId, u"7"}, {kJobItemOption, u"-1"}}, {}, kViewRequestAddJob, 7, 0xFFFFFFFFu},
+        {"option at LONG_MIN", {{kJobItemJobId, u"7"}, {kJobItemOption, u"-2147483648"}}, {}, kViewRequestAddJob, 7, 0},
+        {"option beyond LONG_MIN", {{kJobItemJobId, u"7"}, {kJobItemOption, u"-99999999999"}}, {},
+         kViewRequestAddJob, 7, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> block = Build(c.items, c.flags);
+        const JobDescriptorInfo info = ParseJobDescriptor(block.data(), block.size());
+        EXPECT_EQ(c.request, info.Request());
+        EXPECT_EQ(c.jobId, info.jobId);
+        EXPECT_EQ(c.option, info.option);
+    }
+    EXPECT_EQ(kViewRequestNone, ParseJobDescriptor(nullptr, 0).Request());
+}
+
+TEST(JobDescriptor, BoundsComeFromTheGivenSizeAndOddLengthsAreCut) {
+    // The record claims more than the message carried: nothing is read.
+    const std::vector<uint8_t> block = Build({{kJobItemJobId, u"42"}}, {});
+    EXPECT_EQ(kViewRequestNone, ParseJobDescriptor(block.data(), block.size() - 1).Request());
+
+    // An odd length reads whole characters only: "423" with 5 bytes is "42".
+    std::vector<uint8_t> odd = Build({{kJobItemJobId, u"423"}}, {});
+    PutWord(odd, kJobHeaderBytes + 4, 5);
+    EXPECT_EQ(42u, ParseJobDescriptor(odd.data(), odd.size()).jobId);
+
+    // Item data offset 0 means no data, even when the header would parse as digits.
+    std::vector<uint8_t> none = Build({{kJobItemJobId, u"42"}}, {});
+    PutWord(none, kJobHeaderBytes, 0);
+    EXPECT_EQ(kViewRequestDetail, ParseJobDescriptor(none.data(), none.size()).Request());
 }
 
 }  // namespace
