@@ -10,6 +10,8 @@
 
 #include <windows.h>
 
+#include "support/window_test.h"
+
 namespace zev::gallery {
 
 using ShotBuilder = HWND (*)();
@@ -21,6 +23,10 @@ struct ShotRegistration {
 // A plain top-level window (no caption) of width x height in the dialog colour, shown at the
 // gallery's place on the screen; children go into it.
 HWND NewCanvas(int width, int height);
+// A canvas showing a picture read from the screen (test::CaptureScreen), for windows with frames
+// and windows of other threads; the canvas keeps the picture until the next call.
+HWND CanvasOfImage(const test::Image& image);
+
 // A static text label centred in the rectangle, in the dialog font.
 HWND Label(HWND parent, const wchar_t* text, int x, int y, int width, int height = 16);
 
