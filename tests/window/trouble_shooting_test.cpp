@@ -156,6 +156,29 @@ TEST(TroubleShooting, UtilityProgramCommandLinesByType) {
     EXPECT_EQ(starter.Starts().size(), std::size(cases) + 1);  // the failed start was asked, the refused not
 }
 
+// The dialog window with the given control that a thread shows, or null.
+HWND FindDialogOf(DWORD threadId, int controlId) {
+    struct Search {
+        int id;
+        HWND found;
+    } search{controlId, nullptr};
+    ::EnumThreadWindows(
+        threadId,
+        [](HWND hwnd, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(p);
+            if (::IsWindowVisible(hwnd) && ::GetDlgItem(hwnd, s->id) != nullptr) s->found = hwnd;
+            return s->found == nullptr;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::wstring ItemText(HWND dialog, int id) {
+    wchar_t text[512] = {};
+    ::GetDlgItemTextW(dialog, id, text, 512);
+    return text;
+}
+
 // What the window of the real-program test does: its presses run the troubleshooting.
 struct PressWindow {
     CTroubleShooting shooter;
@@ -205,6 +228,12 @@ TEST(TroubleShooting, RealUtilityProgramKeepsTheWindowResponsive) {
 
     ASSERT_TRUE(WaitFor([&] { return log.Has("sent|ok"); }, 30000)) << log.Text();
     EXPECT_FALSE(::IsWindowEnabled(owner)) << "the launcher is modal to the window";
+    const HWND launcher = FindDialogOf(ui.ThreadId(), IDC_UTILITY_WAIT_TEXT);
+    ASSERT_NE(launcher, nullptr);
+    EXPECT_EQ(ItemText(launcher, IDC_UTILITY_WAIT_TEXT).rfind(L"The printer utility is open.", 0), 0u);
+    wchar_t caption[64] = {};
+    ::GetWindowTextW(launcher, caption, 64);
+    EXPECT_STREQ(caption, L"Printer Utility");
     DWORD_PTR answer = 0;
     EXPECT_NE(::SendMessageTimeoutW(owner, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer), 0);
     ASSERT_TRUE(::PostMessageW(owner, kPress, 0, 0));
@@ -245,29 +274,6 @@ TEST(TroubleShooting, DocumentsAndWebAddressesThroughTheShell) {
     EXPECT_EQ(opens[1].verb, L"");
     EXPECT_EQ(opens[1].file, L"C:\\Drv\\Help\\ink.htm");
     EXPECT_EQ(opens[1].show, SW_SHOWNORMAL);
-}
-
-// The dialog window with the given control that a thread shows, or null.
-HWND FindDialogOf(DWORD threadId, int controlId) {
-    struct Search {
-        int id;
-        HWND found;
-    } search{controlId, nullptr};
-    ::EnumThreadWindows(
-        threadId,
-        [](HWND hwnd, LPARAM p) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(p);
-            if (::IsWindowVisible(hwnd) && ::GetDlgItem(hwnd, s->id) != nullptr) s->found = hwnd;
-            return s->found == nullptr;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-std::wstring ItemText(HWND dialog, int id) {
-    wchar_t text[512] = {};
-    ::GetDlgItemTextW(dialog, id, text, 512);
-    return text;
 }
 
 void Click(HWND dialog, int id) {

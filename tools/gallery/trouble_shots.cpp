@@ -30,9 +30,24 @@ public:
     }
 };
 
+// Whether the text of the control shows on the screen: some dark pixels in its rectangle.
+bool TextShows(HWND dialog, int textId, const test::Image& image, const RECT& window) {
+    RECT r{};
+    if (!::GetWindowRect(::GetDlgItem(dialog, textId), &r)) return true;
+    int dark = 0;
+    for (int y = r.top; y < r.bottom; ++y) {
+        for (int x = r.left; x < r.right; ++x) {
+            const COLORREF c = image.At(x - window.left, y - window.top);
+            if (c != CLR_INVALID && GetRValue(c) < 0x60 && GetGValue(c) < 0x60 && GetBValue(c) < 0x60) ++dark;
+        }
+    }
+    return dark > 0;
+}
+
 // Runs a dialog on a UI thread, waits for the visible window with the caption, lets prepare act
-// on it, copies it from the screen and closes it.
-HWND ShotOfDialog(const std::function<void()>& run, const wchar_t* caption,
+// on it, copies it from the screen once the text of textId shows there (the screen may lag behind
+// the drawing), and closes it.
+HWND ShotOfDialog(const std::function<void()>& run, const wchar_t* caption, int textId,
                   const std::function<void(HWND)>& prepare = {}) {
     test::UiThread ui;
     std::thread runner([&] { ui.Run(run); });
@@ -46,10 +61,18 @@ HWND ShotOfDialog(const std::function<void()>& run, const wchar_t* caption,
         if (prepare) prepare(dialog);
         RECT r{};
         ::GetWindowRect(dialog, &r);
-        canvas = CanvasOfImage(ui.Call([&] {
-            ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-            return test::CaptureScreen(r);
-        }));
+        test::Image image;
+        test::WaitFor(
+            [&] {
+                image = ui.Call([&] {
+                    ::RedrawWindow(dialog, nullptr, nullptr,
+                                   RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+                    return test::CaptureScreen(r);
+                });
+                return TextShows(dialog, textId, image, r);
+            },
+            3000);
+        canvas = CanvasOfImage(image);
         ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     }
     runner.join();
@@ -72,7 +95,7 @@ HWND PictureDialog() {
             CTroubleShooting shooter;
             shooter.Run(nullptr, record, SamplePrinter(L""));
         },
-        L"How to Fix",
+        L"How to Fix", IDC_TOPIC_TEXT,
         [](HWND dialog) {
             // The second step, so that both buttons are enabled.
             ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_TOPIC_NEXT, BN_CLICKED),
@@ -90,7 +113,7 @@ HWND UtilityLauncher() {
             CTroubleShooting shooter;
             shooter.Run(nullptr, record, SamplePrinter(L"C:\\Drivers\\ZVUTIL.EXE"));
         },
-        L"Printer Utility");
+        L"Printer Utility", IDC_UTILITY_WAIT_TEXT);
 }
 
 HWND VersionDialog() {
@@ -103,7 +126,7 @@ HWND VersionDialog() {
                                {model.printerName, model.driverName, model.modelId});
             dialog.DoModal();
         },
-        L"Version Information");
+        L"Version Information", IDC_VER_DRIVER);
 }
 
 }  // namespace
