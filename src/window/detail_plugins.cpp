@@ -2,6 +2,8 @@
 // stays empty and the window goes on without it.
 #include "window/detail.h"
 #include "window/detail_hooks.h"
+#include "window/detail_sounds.h"
+#include "window/detail_version.h"
 
 namespace zev {
 
@@ -12,8 +14,10 @@ DetailPlugins CreateDetailPlugins(CDetail& detail) {
     // Job handling and printer commands: plugins.jobs.
 
     // Sounds and the troubleshooting button: plugins.sounds.
+    plugins.sounds = std::make_unique<CDetailSounds>(detail);
 
     // Version dialog (system menu 912): plugins.version.
+    plugins.version = std::make_unique<CDetailVersion>(detail);
 
     // Ink order decision, ink monitor pop-up, where-to-buy: plugins.inkOrder.
 

@@ -18,7 +18,7 @@ bool ReadFileProductVersion(const wchar_t* path, std::wstring& out) {
     if (!block || !::GetFileVersionInfoW(path, 0, size, block.Get())) return false;
     std::u16string version;
     if (!ReadProductVersion(static_cast<const uint8_t*>(block.Get()), size, version)) return false;
-    out.assign(version.begin(), version.end());
+    out = WideText(version);
     return true;
 }
 

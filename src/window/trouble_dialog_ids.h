@@ -30,7 +30,6 @@
 #define IDC_UTILITY_WAIT_TEXT      222
 
 /* Strings. */
-#define IDS_VERSION_MENU           1131  /* system menu item of the status window */
 #define IDS_UTILITY_WAIT_TITLE     2960
 #define IDS_UTILITY_WAIT_TEXT      2961
 #define IDS_TOPIC_INK_1            2970  /* steps of the sample's trouble-shooting topics */

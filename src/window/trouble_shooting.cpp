@@ -7,6 +7,7 @@
 #include "foundation/fault_guard.h"
 #include "foundation/scoped_handle.h"
 #include "foundation/shell_open.h"
+#include "foundation/text_util.h"
 #include "foundation/trace_scope.h"
 #include "status/maint_utility_api.h"
 #include "status/trouble_info.h"
@@ -58,7 +59,7 @@ TroubleRecord TroubleRecordOf(const CPrinterStatus& status) {
     const TroubleInfo& info = status.GetTroubleInfo();
     TroubleRecord record;
     record.type = info.dwType;
-    record.file.assign(info.text.begin(), info.text.end());
+    record.file = WideText(info.text);
     record.parameter = info.dwParam;
     if (info.dwType == kTroubleResource) {
         record.number = static_cast<uint32_t>(status.GetTroubleKey() + kTroubleResourceBase);

@@ -1,18 +1,14 @@
 #include "window/utility_launcher.h"
 
+#include "foundation/driver_files.h"
 #include "foundation/param_texts.h"
 #include "foundation/program_start.h"
 #include "foundation/resource_text.h"
+#include "foundation/text_util.h"
 #include "foundation/trace_scope.h"
 #include "window/trouble_dialog_ids.h"
 
 namespace zev {
-
-namespace {
-
-std::u16string U16(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
-
-}  // namespace
 
 CUtilityLauncherDlg::CUtilityLauncherDlg(HINSTANCE resources, HWND owner, UtilityLaunch launch)
     : CModelessDialog(resources, IDD_UTILITY_WAIT, owner), m_launch(std::move(launch)) {
@@ -37,10 +33,10 @@ BOOL CUtilityLauncherDlg::OnInitDialog() {
     if (LoadResourceText(Module(), IDS_UTILITY_WAIT_TEXT, text)) ::SetDlgItemTextW(hwnd, IDC_UTILITY_WAIT_TEXT, text.c_str());
 
     const ParamText line = UtilityProgramCommandLine(
-        U16(m_launch.program), U16(m_launch.printerName), U16(m_launch.driverName), U16(m_launch.portName),
-        U16(m_launch.modelId), U16(m_launch.options), static_cast<uint64_t>(reinterpret_cast<UINT_PTR>(hwnd)));
-    m_commandLine.assign(line.text.begin(), line.text.end());
-    const bool started = line.Ok() && IsFullProgramPath(m_launch.program) &&
+        U16Text(m_launch.program), U16Text(m_launch.printerName), U16Text(m_launch.driverName), U16Text(m_launch.portName),
+        U16Text(m_launch.modelId), U16Text(m_launch.options), static_cast<uint64_t>(reinterpret_cast<UINT_PTR>(hwnd)));
+    m_commandLine = WideText(line.text);
+    const bool started = line.Ok() && IsFullPath(m_launch.program.c_str()) &&
                          CurrentSeam<ProgramStarter>().Start({m_launch.program, m_commandLine}, &m_process) &&
                          m_process &&
                          ::RegisterWaitForSingleObject(&m_wait, m_process.Get(), &CUtilityLauncherDlg::OnProgramEnd,

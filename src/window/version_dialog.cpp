@@ -4,6 +4,7 @@
 #include "foundation/driver_key.h"
 #include "foundation/reg_key.h"
 #include "foundation/scoped_handle.h"
+#include "foundation/text_util.h"
 #include "foundation/trace_scope.h"
 #include "window/product_version.h"
 #include "window/trouble_dialog_ids.h"
@@ -14,9 +15,6 @@ namespace zev {
 namespace {
 
 constexpr wchar_t kBdApiInfoKey[] = L"Software\\ORVIK\\BDAPIInfo";
-
-std::u16string U16(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
-std::wstring Wide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
 
 // The driver key of the machine's registry itself (not the setup data).
 CRegKey OpenMachineDriverKey(const std::wstring& driverName) {
@@ -62,10 +60,10 @@ BOOL CVersionDlg::OnInitDialog() {
     SetFileVersion(IDC_VER_CORE, own.c_str());
 
     const CRegKey driverKey = OpenMachineDriverKey(m_printer.driverName);
-    const std::wstring libraryFile = Wide(VersionLibraryFileName(U16(driverKey.ReadText(L"BDAPI32"))));
+    const std::wstring libraryFile = WideText(VersionLibraryFileName(U16Text(driverKey.ReadText(L"BDAPI32"))));
     SetBdApiLine(libraryFile);
 
-    if (HidesReceiverLine(U16(libraryFile))) {
+    if (HidesReceiverLine(U16Text(libraryFile))) {
         Hide(IDC_VER_RECEIVER);
         Hide(IDC_VER_RECEIVER_LABEL);
     } else if (GetDriverFilePath(path, kMaxText, L"ZV_RCV", L"", m_printer.driverName.c_str(),
@@ -78,7 +76,7 @@ BOOL CVersionDlg::OnInitDialog() {
 }
 
 void CVersionDlg::SetVersion(int control, const std::wstring& version) const {
-    ::SetDlgItemTextW(GetSafeHwnd(), control, (Wide(kVersionPrefix) + version).c_str());
+    ::SetDlgItemTextW(GetSafeHwnd(), control, (WideText(kVersionPrefix) + version).c_str());
 }
 
 void CVersionDlg::Hide(int control) const {
@@ -99,7 +97,7 @@ void CVersionDlg::SetDriverVersion() const {
     wchar_t text[kMaxText] = {};
     ::GetPrivateProfileStringW(m_printer.modelId.c_str(), L"OVWVER", L"N/A", text, kMaxText, profile);
     // An empty value names no version either: the line keeps its template text.
-    if (text[0] != L'\0' && std::wstring(text) != Wide(kNoDriverVersion)) SetVersion(IDC_VER_DRIVER, text);
+    if (text[0] != L'\0' && std::wstring(text) != WideText(kNoDriverVersion)) SetVersion(IDC_VER_DRIVER, text);
 }
 
 void CVersionDlg::SetBdApiLine(const std::wstring& libraryFile) {
@@ -109,24 +107,24 @@ void CVersionDlg::SetBdApiLine(const std::wstring& libraryFile) {
     VersionLineSource source;
     source.driverKeyOpen = driverKey.IsOpen();
     source.agentType = driverKey.ReadDword(L"SAgentType", 0);
-    source.networkName = U16(driverKey.ReadText(L"ADDNETWORK_NAME"));
+    source.networkName = U16Text(driverKey.ReadText(L"ADDNETWORK_NAME"));
     source.infoKeyOpen = info.IsOpen();
     source.infoValue = [&info](std::u16string_view name) {
-        return U16(info.ReadText(Wide(std::u16string(name)).c_str()));
+        return U16Text(info.ReadText(WideText(std::u16string(name)).c_str()));
     };
-    const VersionLine line = DecideVersionLine(libraryVersion, U16(libraryFile), source);
+    const VersionLine line = DecideVersionLine(libraryVersion, U16Text(libraryFile), source);
     m_bPlain = line.plain;
     if (!line.shown) {
         Hide(IDC_VER_BDAPI);
         Hide(IDC_VER_BDAPI_LABEL);
     } else if (!line.text.empty()) {
-        ::SetDlgItemTextW(GetSafeHwnd(), IDC_VER_BDAPI, Wide(line.text).c_str());
+        ::SetDlgItemTextW(GetSafeHwnd(), IDC_VER_BDAPI, WideText(line.text).c_str());
     }
 }
 
 void CVersionDlg::SetEnvironmentNotice(const std::wstring& libraryFile) const {
     bool show = false;
-    if (MayShowEnvironmentNotice(U16(libraryFile))) {
+    if (MayShowEnvironmentNotice(U16Text(libraryFile))) {
         const std::wstring path = LibraryPath(libraryFile, m_printer);
         const ScopedLibrary library(path.empty() ? nullptr
                                                  : ::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/reg_key.h"
+#include "foundation/text_util.h"
 #include "foundation/seam.h"
 #include "support/recording_seams.h"
 #include "support/sample_printers.h"
@@ -47,7 +48,7 @@ std::vector<UINT> Played(const RecordingSoundPlayer& player) {
 
 TEST(SoundStatus, OncePerSimpleStatusWhileAJobPrints) {
     const SampleInstall& installed = InstallSamplePrinters();
-    ASSERT_TRUE(installed.ok) << NarrowForMessage(installed.error);
+    ASSERT_TRUE(installed.ok) << ToUtf8(installed.error);
     const SamplePrinter& model = installed.fourInk;
     const HMODULE shared = LoadSampleModules().english;
     RecordingSoundPlayer recorder;
@@ -99,7 +100,7 @@ TEST(SoundStatus, OncePerSimpleStatusWhileAJobPrints) {
 // missing file gives no player; without a profile there is none either.
 TEST(SoundStatus, SoundModuleOfTheProfile) {
     const SampleInstall& installed = InstallSamplePrinters();
-    ASSERT_TRUE(installed.ok) << NarrowForMessage(installed.error);
+    ASSERT_TRUE(installed.ok) << ToUtf8(installed.error);
     const std::string sounds = ReadAll(installed.packageDir + L"\\ZVRESENU.DLL");
     ASSERT_FALSE(sounds.empty());
     const auto setupData = [](const std::string& model) {

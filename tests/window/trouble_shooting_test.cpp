@@ -14,8 +14,10 @@
 
 #include "foundation/scoped_handle.h"
 #include "foundation/seam.h"
+#include "foundation/text_util.h"
 #include "support/recording_seams.h"
 #include "support/sample_printers.h"
+#include "support/scoped_env.h"
 #include "support/test_files.h"
 #include "support/window_test.h"
 #include "window/status_dialog_host.h"
@@ -43,20 +45,6 @@ TroubleRecord Record(uint32_t type, uint32_t parameter = 0) {
     r.parameter = parameter;
     return r;
 }
-
-// An environment variable of the stand-ins for one test.
-class ScopedEnv {
-public:
-    ScopedEnv(const wchar_t* name, const std::wstring& value) : m_name(name) {
-        ::SetEnvironmentVariableW(name, value.c_str());
-    }
-    ~ScopedEnv() { ::SetEnvironmentVariableW(m_name, nullptr); }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const wchar_t* m_name;
-};
 
 // A log file of a stand-in, named by an environment variable, removed with the object.
 class StandInLog {
@@ -219,9 +207,13 @@ TEST(TroubleShooting, RealUtilityProgramKeepsTheWindowResponsive) {
     g_press = &press;
     UiThread ui;
     const HWND owner = ui.Call([] {
-        HWND hwnd = CreateTestHost(10, 10, 120, 80);
-        ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PressProc));
-        return hwnd;
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = PressProc;
+        wc.hInstance = ::GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"ZevTroublePressWindow";
+        ::RegisterClassW(&wc);
+        return ::CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName, L"press", WS_POPUP | WS_VISIBLE, 10, 10, 120, 80,
+                                 nullptr, nullptr, wc.hInstance, nullptr);
     });
     ASSERT_NE(owner, nullptr);
     ASSERT_TRUE(::PostMessageW(owner, kPress, 0, 0));
@@ -246,7 +238,7 @@ TEST(TroubleShooting, RealUtilityProgramKeepsTheWindowResponsive) {
     EXPECT_TRUE(::IsWindowEnabled(owner));
     const std::string text = log.Text();
     EXPECT_EQ(text.find("cmd|"), text.rfind("cmd|")) << "one start only";
-    EXPECT_NE(text.find("\"" + NarrowForMessage(program) + "\" /P \"ZV trouble printer\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"" + ToUtf8(program) + "\" /P \"ZV trouble printer\""), std::string::npos) << text;
     EXPECT_NE(text.find("/M \"ZVTRB\" /U \"4\" /H \""), std::string::npos) << text;
     EXPECT_TRUE(log.Has("end"));
     ui.Call([&] { ::DestroyWindow(owner); });

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/reg_key.h"
+#include "foundation/text_util.h"
 #include "support/sample_printers.h"
 #include "support/window_test.h"
 #include "window/product_version.h"
@@ -126,7 +127,7 @@ Shown RunDialog(const SamplePrinter& model, INT_PTR& result) {
 
 TEST(VersionDialog, LinesOfTheSamplePrinter) {
     const SampleInstall& installed = InstallSamplePrinters();
-    ASSERT_TRUE(installed.ok) << NarrowForMessage(installed.error);
+    ASSERT_TRUE(installed.ok) << ToUtf8(installed.error);
     const SamplePrinter& model = installed.fourInk;
     const std::wstring driverKey = L"Software\\ORVIK\\ZEVA\\Driver\\" + model.driverName;
     const std::wstring preferences = installed.driverDir + L"\\ZVRUN.EXE";
