@@ -86,4 +86,12 @@ ParamText StartupCommandLine(std::u16string_view trayPath, std::u16string_view f
 // first "/F"; empty when there is none.
 std::u16string CommandFileOfStartupCommand(std::u16string_view data);
 
+// The maintenance utility program's command line from the status window's troubleshooting:
+// "\"program\" /P \"printer\" /D \"driver\" /O \"port\" /M \"model\" options /H \"window\"", options
+// written as given (they come from the system's own table) and the window handle in decimal at
+// its full width. Values with a quote, CR, LF or NUL, or a trailing backslash, are refused.
+ParamText UtilityProgramCommandLine(std::u16string_view program, std::u16string_view printer,
+                                    std::u16string_view driver, std::u16string_view port, std::u16string_view model,
+                                    std::u16string_view options, uint64_t window);
+
 }  // namespace zev

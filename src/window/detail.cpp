@@ -337,7 +337,13 @@ INT_PTR CDetail::DialogProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             UpdateStatus(msg == WM_RESULT_BDDEVICEID ? 2 : 3, static_cast<int>(static_cast<INT_PTR>(wParam)));
             return TRUE;
         case WM_RESULT_BDSTATUS:
-            if (IsClosing() || m_troubleshooting) return TRUE;
+            if (IsClosing()) return TRUE;
+            if (m_troubleshooting) {
+                // Dropped while the troubleshooting runs, but the poller lives: the watchdog
+                // must not take it for hung and force the searching status meanwhile.
+                m_watchDog.IncrementCounter();
+                return TRUE;
+            }
             UpdateStatus(4, static_cast<int>(static_cast<INT_PTR>(wParam)));
             return TRUE;
         case WM_ZEV_EMERGENCY:

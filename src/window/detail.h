@@ -116,6 +116,7 @@ public:
     HWND WaitDialog() const { return m_waitDialog; }
     HWND HelpWindow() const { return m_helpWindow; }
     bool IsAutomatic() const { return m_automatic; }
+    void SetAutomatic(bool automatic) { m_automatic = automatic; }
     void SetTroubleshooting(bool running) { m_troubleshooting = running; }
     bool IsDuplicate() const { return m_duplicate; }
     bool CommErrorAllowed() const { return m_commErrAllowed; }

@@ -3,6 +3,8 @@
 #include "window/detail.h"
 #include "window/detail_hooks.h"
 #include "window/detail_jobs.h"
+#include "window/detail_sounds.h"
+#include "window/detail_version.h"
 
 namespace zev {
 
@@ -13,8 +15,10 @@ DetailPlugins CreateDetailPlugins(CDetail& detail) {
     plugins.jobs = std::make_unique<CDetailJobs>(detail);
 
     // Sounds and the troubleshooting button: plugins.sounds.
+    plugins.sounds = std::make_unique<CDetailSounds>(detail);
 
     // Version dialog (system menu 912): plugins.version.
+    plugins.version = std::make_unique<CDetailVersion>(detail);
 
     // Ink order decision, ink monitor pop-up, where-to-buy: plugins.inkOrder.
 

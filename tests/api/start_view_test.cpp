@@ -21,6 +21,7 @@
 #include "foundation/shared_map.h"
 #include "foundation/window_check.h"
 #include "foundation/target_registry.h"
+#include "foundation/text_util.h"
 #include "status_encoder.h"
 #include "support/hex_text.h"
 #include "support/simulator_test_base.h"
@@ -531,6 +532,82 @@ TEST_F(StartViewJobTest, ProgressViewFollowsTheJobOfTheRequest) {
     EXPECT_EQ(run.result, ZEV_VIEW_CLOSED);
     EXPECT_NE(script.Log().find("Open printer=" + std::string(kPrinter.begin(), kPrinter.end())), std::string::npos)
         << script.Log();
+}
+
+// A visible dialog of this process with the given caption, or null.
+HWND ProcessDialog(const wchar_t* caption) {
+    HWND dialog = ::FindWindowExW(nullptr, nullptr, L"#32770", caption);
+    DWORD process = 0;
+    if (dialog) ::GetWindowThreadProcessId(dialog, &process);
+    return dialog && process == ::GetCurrentProcessId() && ::IsWindowVisible(dialog) ? dialog : nullptr;
+}
+
+// The troubleshooting button of a paper jam opens the sample's paper topic over the window. While it is open the window drops the printing side's statuses and ignores a second
+// press; when it closes, the window reads the status again and shows the one that came meanwhile.
+TEST_F(StartViewTest, TroubleshootingHoldsStatusesBackUntilItsHelpCloses) {
+    PrintingSide side(kPrinter);
+    ASSERT_TRUE(side.Holding());
+    PrinterFields f;
+    f.status = 0x00;
+    f.error = 0x04;  // paper jam: trouble key 2, no utility action
+    ASSERT_TRUE(side.Post(EncodeBinaryStatus(f)));
+    Run& run = Open(2);
+    HWND window = WaitWindow();
+    ASSERT_NE(window, nullptr);
+    HWND button = ::GetDlgItem(window, 215);
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(button) && ::IsWindowEnabled(button); }, 8000))
+        << ToUtf8(TextOf(::GetDlgItem(window, kStatusText)));
+    const std::wstring jammed = TextOf(::GetDlgItem(window, kStatusText));
+
+    ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(215, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    HWND help = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (help = ProcessDialog(L"How to Fix")) != nullptr; }));
+    EXPECT_EQ(::GetWindow(help, GW_OWNER), window);
+    EXPECT_FALSE(::IsWindowEnabled(window));
+    EXPECT_EQ(TextOf(::GetDlgItem(help, 2803)), L"1 / 2");
+
+    ASSERT_TRUE(side.Post(ReadyReply()));
+    ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(215, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    // The window goes on polling meanwhile (it still answers), but shows nothing new.
+    DWORD_PTR answer = 0;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NE(::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer), 0);
+        EXPECT_FALSE(WaitFor([&] { return TextOf(::GetDlgItem(window, kStatusText)) != jammed; }, 700));
+    }
+    int helps = 0;
+    ::EnumWindows(
+        [](HWND hwnd, LPARAM p) -> BOOL {
+            wchar_t text[32] = {};
+            ::GetWindowTextW(hwnd, text, 32);
+            if (::IsWindowVisible(hwnd) && std::wstring(text) == L"How to Fix") ++*reinterpret_cast<int*>(p);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&helps));
+    EXPECT_EQ(helps, 1) << "a second press while the help runs is ignored";
+
+    ::PostMessageW(help, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitFor([&] { return TextOf(::GetDlgItem(window, kStatusText)) != jammed; }, 8000));
+    EXPECT_TRUE(::IsWindowEnabled(window));
+    EXPECT_FALSE(run.done.load());
+}
+
+// System menu item 912 opens the version dialog over the window, with the driver's version from
+// the profile; the window comes back when it closes.
+TEST_F(StartViewTest, SystemMenuOpensTheVersionDialog) {
+    PrintingSide side(kPrinter);
+    ASSERT_TRUE(side.Post(ReadyReply()));
+    Open(2);
+    HWND window = WaitWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(::GetMenuState(::GetSystemMenu(window, FALSE), 912, MF_BYCOMMAND), static_cast<UINT>(-1));
+    ::PostMessageW(window, WM_SYSCOMMAND, 912, 0);
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = ProcessDialog(L"Version Information")) != nullptr; }));
+    EXPECT_EQ(::GetWindow(dialog, GW_OWNER), window);
+    EXPECT_EQ(TextOf(::GetDlgItem(dialog, 289)), L"Ver. 4.00");
+    EXPECT_FALSE(::IsWindowEnabled(window));
+    ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowEnabled(window) && !::IsWindow(dialog); }));
 }
 
 }  // namespace

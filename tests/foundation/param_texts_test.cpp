@@ -161,5 +161,36 @@ TEST(ParamTexts, CommandFileOfAStartupEntry) {
     EXPECT_EQ(CommandFileOfStartupCommand(u"\"C:\\t.exe\" /FU \"C:\\T\\ZV_1.tmp"), u"");
 }
 
+// The maintenance utility program's command line: every value quoted, the options as given (two
+// blanks when there are none), the launcher's window handle at its full width; values that the
+// program's argument rules would read differently are refused.
+TEST(ParamTexts, UtilityProgramCommandLine) {
+    EXPECT_EQ(UtilityProgramCommandLine(u"C:\\Drv\\ZVUTIL.EXE", u"ORVIK ZV-4100", u"ORVIK ZV-4100 Series", u"LPT1:",
+                                        u"ZV4100", u"/U \"4\"", 0x1A2B)
+                  .text,
+              u"\"C:\\Drv\\ZVUTIL.EXE\" /P \"ORVIK ZV-4100\" /D \"ORVIK ZV-4100 Series\" /O \"LPT1:\" /M \"ZV4100\" "
+              u"/U \"4\" /H \"6699\"");
+    EXPECT_EQ(UtilityProgramCommandLine(u"C:\\U.EXE", u"P", u"D", u"", u"M", u"", 0).text,
+              u"\"C:\\U.EXE\" /P \"P\" /D \"D\" /O \"\" /M \"M\"  /H \"0\"");
+    // A handle above 32 bits keeps every digit.
+    EXPECT_TRUE(UtilityProgramCommandLine(u"C:\\U.EXE", u"P", u"D", u"O", u"M", u"", 0xFFFFFFFF00000010ull)
+                    .text.ends_with(u"\"M\"  /H \"18446744069414584336\""));
+    struct Case {
+        ParamText text;
+        std::u16string refused;
+    };
+    const Case cases[] = {
+        {UtilityProgramCommandLine(u"C:\\U.EXE", u"P\" /X \"1", u"D", u"O", u"M", u"", 1), u"/P"},
+        {UtilityProgramCommandLine(u"C:\\U.EXE", u"P", u"D\\", u"O", u"M", u"", 1), u"/D"},
+        {UtilityProgramCommandLine(u"C:\\U.EXE", u"P", u"D", u"O\r\n", u"M", u"", 1), u"/O"},
+        {UtilityProgramCommandLine(u"C:\\U.EXE", u"P", u"D", u"O", std::u16string(u"M\0X", 3), u"", 1), u"/M"},
+        {UtilityProgramCommandLine(u"C:\\Drv\\", u"P", u"D", u"O", u"M", u"", 1), u"program"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.text.refused, c.refused);
+        EXPECT_TRUE(c.text.text.empty());
+    }
+}
+
 }  // namespace
 }  // namespace zev

@@ -10,9 +10,7 @@
 
 #include <windows.h>
 
-namespace zev::test {
-struct Image;
-}
+#include "support/window_test.h"
 
 namespace zev::gallery {
 

@@ -63,16 +63,14 @@ HWND CanvasShowing(HBITMAP bitmap, int width, int height) {
     return canvas;
 }
 
-// Lets the window paint, then copies the screen rectangle into a canvas of its own, as a bitmap
-// that the canvas keeps showing.
+// Lets the window paint, then copies the screen rectangle into a canvas of its own.
 HWND CopyOfScreen(RECT r) {
     StatusWindow& w = Window();
-    const test::Image image = w.ui.Call([&] {
+    return CanvasOfImage(w.ui.Call([&] {
         ::RedrawWindow(w.host.Hwnd(), nullptr, nullptr,
                        RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
         return test::CaptureScreen(r);
-    });
-    return CanvasOfImage(image);
+    }));
 }
 
 HWND WholeWindow() {
