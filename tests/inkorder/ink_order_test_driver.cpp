@@ -17,26 +17,21 @@ constexpr wchar_t kPrinter[] = L"ZV ink order test printer";
 constexpr wchar_t kModel[] = L"ZVIOTEST";
 constexpr wchar_t kPort[] = L"LPT3:";
 
-const std::string kSetupData =
-    "[Install]\n"
-    "REGPATH=DRV,\"HKEY_LOCAL_MACHINE\\Software\\ORVIK\\ZEVA\\Driver\\ZV ink order test\"\n"
-    "REGPATH=INK,\"HKEY_LOCAL_MACHINE\\Software\\ORVIK\\ZEVA\\Driver\\ZV ink order test\\InkOrder\"\n"
-    "REGENTER=DRV,\"InstallPath\",DRIVERDIR\n"
-    "REGENTER=DRV,\"ModelID\",\"ZVIOTEST\"\n"
-    "REGENTER=DRV,\"DepExe\",DRIVERDIR+\"\\ZVORDER.EXE\"\n"
-    "REGENTER=DRV,\"INKMONITOR_NAME\",DRIVERDIR+\"\\ZVINKMON.EXE\"\n"
-    "REGENTER=INK,\"InkTankType\",\"ZV-T4\"\n";
-
 constexpr wchar_t kBareDriver[] = L"ZV ink order bare";
 constexpr wchar_t kBarePrinter[] = L"ZV ink order bare printer";
 
-const std::string kBareSetupData =
-    "[Install]\n"
-    "REGPATH=DRV,\"HKEY_LOCAL_MACHINE\\Software\\ORVIK\\ZEVA\\Driver\\ZV ink order bare\"\n"
-    "REGPATH=INK,\"HKEY_LOCAL_MACHINE\\Software\\ORVIK\\ZEVA\\Driver\\ZV ink order bare\\InkOrder\"\n"
-    "REGENTER=DRV,\"InstallPath\",DRIVERDIR\n"
-    "REGENTER=DRV,\"ModelID\",\"ZVIOTEST\"\n"
-    "REGENTER=INK,\"InkTankType\",\"ZV-T4\"\n";
+// Setup data of a test driver that enables ink ordering, with further lines of its own.
+std::string SetupData(const std::string& driver, const std::string& more) {
+    const std::string key = "HKEY_LOCAL_MACHINE\\Software\\ORVIK\\ZEVA\\Driver\\" + driver;
+    return "[Install]\nREGPATH=DRV,\"" + key + "\"\nREGPATH=INK,\"" + key + "\\InkOrder\"\n"
+           "REGENTER=DRV,\"InstallPath\",DRIVERDIR\nREGENTER=DRV,\"ModelID\",\"ZVIOTEST\"\n"
+           "REGENTER=INK,\"InkTankType\",\"ZV-T4\"\n" + more;
+}
+
+// The ordering and ink monitor programs: the sample package's stand-ins in the driver folder.
+const std::string kPrograms =
+    "REGENTER=DRV,\"DepExe\",DRIVERDIR+\"\\ZVORDER.EXE\"\n"
+    "REGENTER=DRV,\"INKMONITOR_NAME\",DRIVERDIR+\"\\ZVINKMON.EXE\"\n";
 
 void Fill(PrinterIdentity& id, const wchar_t* printer, const wchar_t* driver, const std::wstring& target) {
     CopyFixed(id.printerName, printer);
@@ -54,9 +49,11 @@ std::unique_ptr<TestDriver> InkOrderTestBase::s_bareDriver;
 void InkOrderTestBase::SetUpTestSuite() {
     const SampleInstall& installed = InstallSamplePrinters();
     if (!installed.ok) return;
-    s_driver = std::make_unique<TestDriver>(installed.packageDir, kDriver, L"ZVIOTEST", kSetupData);
+    s_driver = std::make_unique<TestDriver>(installed.packageDir, kDriver, L"ZVIOTEST",
+                                          SetupData("ZV ink order test", kPrograms));
     if (s_driver->Installed()) s_driver->AddTestPrinter(kPrinter, kPort);
-    s_bareDriver = std::make_unique<TestDriver>(installed.packageDir, kBareDriver, L"ZVIOBARE", kBareSetupData);
+    s_bareDriver = std::make_unique<TestDriver>(installed.packageDir, kBareDriver, L"ZVIOBARE",
+                                              SetupData("ZV ink order bare", ""));
     if (s_bareDriver->Installed()) s_bareDriver->AddTestPrinter(kBarePrinter, kPort);
 }
 
