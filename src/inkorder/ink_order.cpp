@@ -10,6 +10,7 @@
 #include "foundation/named_mark.h"
 #include "foundation/param_texts.h"
 #include "foundation/program_start.h"
+#include "foundation/reg_key.h"
 #include "foundation/setup_data.h"
 #include "foundation/text_util.h"
 #include "foundation/trace_scope.h"
@@ -48,16 +49,11 @@ CRegKey OpenTarget(const wchar_t* targetKey, bool write) {
     return CRegKey(HKEY_CURRENT_USER, targetKey, false, write ? KEY_ALL_ACCESS : KEY_READ);
 }
 
-// The order levels of an open registration; absent ones are kNoOrderLevel.
-std::array<DWORD, kOrderLevelCount> ReadOrderLevels(const CRegKey& key) {
-    std::array<DWORD, kOrderLevelCount> levels;
-    for (size_t i = 0; i < kOrderLevelCount; ++i) levels[i] = key.ReadDword(Names().level[i].c_str(), kNoOrderLevel);
-    return levels;
-}
-
+// The lowest order level of an open registration (unsigned); absent ones count as kNoOrderLevel.
 DWORD LowestOrderLevel(const CRegKey& key) {
-    const auto levels = ReadOrderLevels(key);
-    return *std::min_element(levels.begin(), levels.end());
+    DWORD lowest = kNoOrderLevel;
+    for (const std::wstring& name : Names().level) lowest = std::min(lowest, key.ReadDword(name.c_str(), kNoOrderLevel));
+    return lowest;
 }
 
 // The first border into every order level that is absent; true when one was written.

@@ -14,7 +14,6 @@
 #include <string>
 
 #include "foundation/printer_identity.h"
-#include "foundation/reg_key.h"
 #include "inkorder/ink_order_rules.h"
 #include "status/status_buff.h"
 
