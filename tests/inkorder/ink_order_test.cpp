@@ -9,6 +9,7 @@
 #include "foundation/command_file.h"
 #include "foundation/named_mark.h"
 #include "foundation/param_file.h"
+#include "foundation/reg_key.h"
 #include "ink_order_test_driver.h"
 #include "support/recording_seams.h"
 #include "support/sample_printers.h"
