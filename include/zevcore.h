@@ -362,6 +362,35 @@ typedef int(ZEVAPI* PFN_PrGetStaticInkInfo)(LPCWSTR, DWORD, DWORD*, void*, DWORD
 typedef int(ZEVAPI* PFN_PrGetInkName)(LPCWSTR, DWORD, LPWSTR, DWORD*);
 typedef int(ZEVAPI* PFN_PrGetZevSpec)(LPCWSTR, DWORD, DWORD*, void*, DWORD*);
 
+/* ---- Launches: the status window, document properties, the queue window ---------------- */
+
+#define ZEV_VIEW_CLOSED 0              /* PrStartView: the window opened and has closed */
+#define ZEV_VIEW_NOT_OPENED 1          /* PrStartView: monitoring switched off, or the window could not open */
+#define ZEV_PROPERTIES_SHOWN 1         /* PrDocumentProperties */
+#define ZEV_PROPERTIES_ALREADY_OPEN 0  /* PrDocumentProperties: another call holds this printer's */
+#define ZEV_SPOOL_SHOWN 0              /* PrDisplaySpoolJob */
+#define ZEV_SPOOL_NO_PRINTER (-1)      /* PrDisplaySpoolJob: empty printer name */
+
+/* View types of PrStartView. */
+#define ZEV_VIEW_POPUP 1
+#define ZEV_VIEW_DETAIL 2
+#define ZEV_VIEW_PROGRESS 3
+#define ZEV_VIEW_HIDDEN_PROGRESS 4
+
+/* Runs the status window of the printer in this process until it closes. request/requestSize:
+ * the request record of view type 3 (its first 32-bit word is its size), else NULL/0. */
+ZEVCORE_EXPORT int ZEVAPI PrStartView(int viewType, LPCWSTR printerName, LPCWSTR driverName, LPCWSTR portName,
+                                      LPCWSTR modelId, LPCWSTR datFile, LPCWSTR resourceName, const BYTE* request,
+                                      DWORD requestSize);
+/* The driver's document properties dialog of the printer; one per printer at a time. */
+ZEVCORE_EXPORT int ZEVAPI PrDocumentProperties(LPCWSTR printerName);
+/* The spooler's queue window of the printer, owned by owner. */
+ZEVCORE_EXPORT int ZEVAPI PrDisplaySpoolJob(LPCWSTR printerName, HWND owner);
+
+typedef int(ZEVAPI* PFN_PrStartView)(int, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, const BYTE*, DWORD);
+typedef int(ZEVAPI* PFN_PrDocumentProperties)(LPCWSTR);
+typedef int(ZEVAPI* PFN_PrDisplaySpoolJob)(LPCWSTR, HWND);
+
 #ifdef __cplusplus
 }
 #endif

@@ -100,8 +100,12 @@ LRESULT CALLBACK InkMeterProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
                            reinterpret_cast<LPARAM>(hwnd));
         return 0;
     case WM_USER:
-        if (meter && inkmeter::Apply(meter->state, static_cast<std::intptr_t>(wParam),
-                                     reinterpret_cast<const std::intptr_t*>(lParam)))
+        // The record is an address in this process: taken only from the control's own thread
+        // (the core and drivers send from there). Another thread or process could name any
+        // address, and the meter would read it.
+        if (meter && (::InSendMessageEx(nullptr) & ISMEX_SEND) == 0 &&
+            inkmeter::Apply(meter->state, static_cast<std::intptr_t>(wParam),
+                            reinterpret_cast<const std::intptr_t*>(lParam)))
             Redraw(hwnd, *meter);
         break;  // then also to the default procedure, whose result is returned
     default:

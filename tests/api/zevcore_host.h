@@ -27,6 +27,10 @@ struct ZevCoreExports {
     PFN_PrGetStaticInkInfo PrGetStaticInkInfo = nullptr;
     PFN_PrGetInkName PrGetInkName = nullptr;
     PFN_PrGetZevSpec PrGetZevSpec = nullptr;
+    // Launches.
+    PFN_PrStartView PrStartView = nullptr;
+    PFN_PrDocumentProperties PrDocumentProperties = nullptr;
+    PFN_PrDisplaySpoolJob PrDisplaySpoolJob = nullptr;
 };
 
 class ZevCoreHost {

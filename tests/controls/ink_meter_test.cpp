@@ -1,4 +1,4 @@
-// Ink meters in a real dialog under Xvfb: driven with WM_USER operations from the test thread,
+// Ink meters in a real dialog under Xvfb: driven with WM_USER operations on their own thread,
 // read back as screen pixels and checked against the tank's geometry and colours. The expected
 // rows and columns are worked out by hand from the meter's rules in each case's comment.
 #include "controls/ink_meter.h"
@@ -7,7 +7,9 @@
 #include <zevcontrols.h>
 
 #include <atomic>
+#include <cstdio>
 #include <memory>
+#include <string>
 
 #include "controls_test_ids.h"
 #include "foundation/scoped_handle.h"
@@ -86,8 +88,13 @@ protected:
     }
     HWND OpenCore(int width, int height) { return Open(::GetModuleHandleW(nullptr), width, height); }
 
-    void Send(int op, const Ops& ops) { ::SendMessageW(m_meter, WM_USER, op, reinterpret_cast<LPARAM>(&ops.record)); }
-    void Send(int op) { ::SendMessageW(m_meter, WM_USER, op, 0); }
+    // Records come from the meter's own thread, as the core and drivers send them.
+    void Send(int op, const Ops& ops) {
+        m_ui.Run([&] { ::SendMessageW(m_meter, WM_USER, op, reinterpret_cast<LPARAM>(&ops.record)); });
+    }
+    void Send(int op) {
+        m_ui.Run([&] { ::SendMessageW(m_meter, WM_USER, op, 0); });
+    }
     Image Capture() { return m_ui.CaptureClient(m_meter); }
     // The dialog's own background, beside the meters.
     COLORREF DialogColour() { return m_ui.CaptureClient(m_dialog).At(2, 2); }
@@ -122,6 +129,42 @@ TEST_F(InkMeterTest, SingleMeterFillsBelowTheLevelLineAndShowsTheDialogAround) {
     EXPECT_TRUE(img.All(dialog, RECT{0, 0, 15, 100}));
     EXPECT_TRUE(img.All(dialog, RECT{45, 0, 60, 100}));
     EXPECT_TRUE(img.All(dialog, RECT{15, 99, 45, 100}));
+}
+
+// A record address from another thread or process is refused: it names memory the sender does
+// not own. Here the address is a real record in this process, so a meter that read it would
+// change; one that took an address like 0x10 would crash the program hosting it.
+TEST_F(InkMeterTest, RecordsFromOtherThreadsAndProcessesAreRefused) {
+    ASSERT_NE(OpenCore(60, 100), nullptr);
+    Send(ZEV_INKMETER_OP_SINGLE_INIT, Ops().Set(0, 3));
+    Send(ZEV_INKMETER_OP_SINGLE_LEVEL, Ops().Set(1, 40));
+    const Image before = Capture();
+    const Ops foreign = Ops().Set(1, 90);
+
+    ::SendMessageW(m_meter, WM_USER, ZEV_INKMETER_OP_SINGLE_LEVEL, reinterpret_cast<LPARAM>(&foreign.record));
+    EXPECT_TRUE(Capture().pixels == before.pixels) << "a record from another thread was read";
+
+    wchar_t arguments[128];
+    std::swprintf(arguments, 128, L" %llx %x %x %llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(m_meter)),
+                  WM_USER, ZEV_INKMETER_OP_SINGLE_LEVEL,
+                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(&foreign.record)));
+    const std::wstring program = test::TestBinDir() + L"\\foreign_sender.exe";
+    std::wstring line = L"\"" + program + L"\"" + arguments;
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    ::CloseHandle(pi.hThread);
+    ScopedHandle process(pi.hProcess);
+    ASSERT_EQ(::WaitForSingleObject(process.Get(), 30000), WAIT_OBJECT_0);
+    DWORD code = 99;
+    ::GetExitCodeProcess(process.Get(), &code);
+    EXPECT_EQ(code, 0u) << "the meter answered the other process";
+    EXPECT_TRUE(Capture().pixels == before.pixels) << "a record address from another process was read";
+
+    // From its own thread the same record is taken.
+    Send(ZEV_INKMETER_OP_SINGLE_LEVEL, foreign);
+    EXPECT_FALSE(Capture().pixels == before.pixels);
 }
 
 TEST_F(InkMeterTest, LevelsAreClampedToTheFace) {

@@ -15,6 +15,8 @@
 #include "foundation/scoped_handle.h"
 #include "foundation/target_registry.h"
 #include "foundation/text_util.h"
+#include "status/status_history.h"
+#include "support/test_files.h"
 #include "support/simulator_test_base.h"
 #include "zevstat_runner.h"
 
@@ -25,7 +27,6 @@ using zev::test::ToolRun;
 constexpr wchar_t kPrinter[] = L"ZV zevstat status test";
 constexpr char kPrinterUtf8[] = "ZV zevstat status test";
 
-std::string Utf8(const std::wstring& text) { return zev::test::NarrowForMessage(text); }
 
 // The value text of "key" in a JSON line: a quoted string without its quotes (simple escapes
 // undone), or the raw text of a number, literal or array; "<missing>" when absent.
@@ -89,6 +90,9 @@ protected:
             if (zev::RemoveTargetKey(key) != 0) break;
         }
         zev::test::DeleteSamplePrinter(kPrinter);
+        const zev::CStatusHistory history(kPrinter);
+        ::DeleteFileW(history.Path().c_str());
+        ::DeleteFileW(history.OldPath().c_str());
         m_resources.Reset();
         SimulatorTestBase::TearDown();
     }
@@ -101,7 +105,7 @@ protected:
     std::string Text(UINT id) const {
         wchar_t buf[512] = {};
         const int n = ::LoadStringW(m_resources.Get(), id, buf, 512);
-        return n > 0 ? Utf8(std::wstring(buf, static_cast<size_t>(n))) : std::string("<no string>");
+        return n > 0 ? zev::ToUtf8(std::wstring(buf, static_cast<size_t>(n))) : std::string("<no string>");
     }
 
     // Monitoring was ended by every run: PrMonitoringEnd closes each status channel the tool
@@ -257,6 +261,56 @@ TEST_F(ZevstatStatus, WatchTextTimeline) {
     EXPECT_NE(run.out.find("Monitoring ended after "), std::string::npos) << run.out;
 }
 
+// While it watches, every change goes into the printer's status history and the metrics file is
+// rewritten after every poll; zevstat history then tells the story with its standard keywords.
+TEST_F(ZevstatStatus, WatchKeepsHistoryAndMetricsFile) {
+    WriteScenario(PrinterSection() + "[step p]\ncalls = 2\nstatus = 4\n" + Inks(80, 60, 50, 40) +
+                  "maintenance = 40\n[step p]\nstatus = 0\nerror = 0x06\nwarnings = 0x11\n" + Inks(80, 6, 50, 40) +
+                  "maintenance = 41\n");
+    zev::test::ScratchFolder metrics(L"zev_textfile_");
+    ASSERT_TRUE(metrics.Created());
+    const ToolRun run = Status(L"--watch 1.5 --interval 0.2 --textfile \"" + metrics.Path() + L"\"");
+    ASSERT_EQ(run.exitCode, 0u) << run.err << run.out;
+    EXPECT_EQ(run.err, "");
+
+    const std::string prom = zev::test::ReadAll(metrics.File(L"zeva_ZV_zevstat_status_test.prom"));
+    const std::string labels = std::string("printer=\"") + kPrinterUtf8 + "\"";
+    for (const std::string& line : {
+             "zeva_printer_up{" + labels + "} 1\n",
+             "zeva_printer_state{" + labels + ",state=\"stopped\",reason=\"media-empty-error\"} 5\n",
+             "zeva_printer_status_number{" + labels + "} 5\n",
+             "zeva_marker_level_ratio{" + labels + ",slot=\"2\",marker=\"" + Text(4155) +
+                 "\",color=\"#00FFFF\",type=\"ink-cartridge\"} 0.06\n",
+             "zeva_marker_low{" + labels + ",slot=\"2\",marker=\"" + Text(4155) + "\",color=\"#00FFFF\"} 1\n",
+             "zeva_waste_tank_level_ratio{" + labels + ",tank=\"1\",type=\"waste-ink\"} 0.41\n",
+         }) {
+        EXPECT_NE(prom.find(line), std::string::npos) << line << "in\n" << prom;
+    }
+    EXPECT_EQ(zev::test::CountFiles(metrics.Path() + L"\\zeva_*"), 1u) << "a temporary file was left behind";
+
+    const ToolRun history = zev::test::RunZevstat(L"history \"" + std::wstring(kPrinter) + L"\" --json");
+    ASSERT_EQ(history.exitCode, 0u) << history.err;
+    const std::vector<std::string> lines = Lines(history.out);
+    ASSERT_EQ(lines.size(), 2u) << history.out;
+    EXPECT_EQ(Value(lines[0], "statusNo"), "1");
+    EXPECT_EQ(Value(lines[0], "printerStateReasons"), "[\"none\"]");
+    EXPECT_EQ(Value(lines[1], "statusNo"), "5");
+    EXPECT_EQ(Value(lines[1], "printerState"), "stopped");
+    EXPECT_EQ(Value(lines[1], "printerStateReasons"), "[\"media-empty-error\"]");
+    EXPECT_EQ(Value(lines[1], "maintenance"), "[41]");
+    EXPECT_NE(lines[1].find("{\"code\":3,\"name\":\"" + Text(4155) + "\",\"remain\":6}"), std::string::npos);
+
+    const ToolRun text = zev::test::RunZevstat(L"history \"" + std::wstring(kPrinter) + L"\" --since 1h");
+    EXPECT_EQ(Lines(text.out).size(), 2u) << text.out;
+    EXPECT_NE(text.out.find("[5] media-empty-error | " + Text(4157) + " 80%, " + Text(4155) + " 6%"),
+              std::string::npos)
+        << text.out;
+    const ToolRun later = zev::test::RunZevstat(L"history \"" + std::wstring(kPrinter) +
+                                                L"\" --json --since 2999-01-01T00:00:00Z");
+    EXPECT_EQ(later.out, "");
+    EXPECT_EQ(later.exitCode, 0u);
+}
+
 // Failures before the first status call: each has its exit code and a message, and nothing
 // goes to standard output.
 TEST_F(ZevstatStatus, FailuresBeforeTheFirstStatus) {
@@ -299,12 +353,40 @@ TEST(ZevstatStatusUsage, BadArgumentsExitWithTwo) {
         L"status A --watch 1 --interval 0.05",
         L"status A --interval 1",
         L"status A --bogus",
+        L"status A --textfile C:\\",
+        L"status A --watch 1 --textfile C:\\no\\such\\folder",
+        L"history",
+        L"history A --since yesterday",
+        L"history A --since 2026-02-30T00:00:00Z",
+        L"bogus",
+        L"",
     };
     for (const wchar_t* args : cases) {
         const ToolRun run = zev::test::RunZevstat(args);
-        EXPECT_EQ(run.exitCode, 2u) << Utf8(args);
-        EXPECT_EQ(run.out, "") << Utf8(args);
-        EXPECT_NE(run.err, "") << Utf8(args);
+        EXPECT_EQ(run.exitCode, 2u) << zev::ToUtf8(args);
+        EXPECT_EQ(run.out, "") << zev::ToUtf8(args);
+        EXPECT_NE(run.err, "") << zev::ToUtf8(args);
+    }
+}
+
+TEST(ZevstatHelp, HelpGoesToStandardOutputWithExitZero) {
+    struct Case {
+        const wchar_t* args;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {L"--help", "zevstat history PRINTER [--since TIME] [--json]"},
+        {L"-h", "zevstat COMMAND --help"},
+        {L"help status", "usage: zevstat status PRINTER"},
+        {L"status --help", "--textfile writes the"},
+        {L"history --help", "usage: zevstat history PRINTER [--since TIME] [--json]"},
+        {L"decode --hex 00 --help", "usage: zevstat decode"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = zev::test::RunZevstat(c.args);
+        EXPECT_EQ(run.exitCode, 0u) << zev::ToUtf8(c.args);
+        EXPECT_NE(run.out.find(c.expected), std::string::npos) << zev::ToUtf8(c.args) << "\n" << run.out;
+        EXPECT_EQ(run.err, "") << zev::ToUtf8(c.args);
     }
 }
 

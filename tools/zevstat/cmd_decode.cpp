@@ -3,6 +3,7 @@
 // with its classification as one JSON object; with a resource module, also the status text.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cwchar>
@@ -12,8 +13,10 @@
 
 #include "commands.h"
 #include "hex_input.h"
+#include "ipp_json.h"
 #include "foundation/scoped_handle.h"
 #include "json_writer.h"
+#include "status_snapshot.h"
 #include "status/status_classifier.h"
 #include "status/status_info.h"
 #include "status/status_text.h"
@@ -108,6 +111,18 @@ std::string RecordJson(bool ok, const zev::StatusBuff& b, bool raw, const zev::S
             w.FieldNull("message");
         }
     }
+    if (c != nullptr) {
+        StateJson(w, c->info.nStatus);
+    } else {
+        w.FieldNull("printerState");
+        w.FieldNull("printerStateReasons");
+    }
+    std::vector<MarkerInk> inks;
+    for (size_t i = 0; i < std::min<size_t>(b.byInkCount, zev::kMaxInks); ++i) {
+        inks.push_back({InkName(resources, b.wInkCode[i]), static_cast<uint8_t>(b.wInkCode[i]), b.byInkRemain[i]});
+    }
+    constexpr size_t kShownTanks = 3;  // as the status window shows them
+    MarkersJson(w, inks, std::vector<uint8_t>(b.byMaint, b.byMaint + std::min<size_t>(b.byMaintCount, kShownTanks)));
     w.Field("byStatus", int64_t{b.byStatus});
     w.Field("byError", int64_t{b.byError});
     w.Field("byInkCount", int64_t{b.byInkCount});

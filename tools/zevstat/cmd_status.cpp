@@ -6,6 +6,10 @@
 // mailbox. With --watch it keeps polling and prints a line only when the printer's condition
 // changed. Monitoring is always ended again, on Ctrl+C too.
 //
+// While it watches, every change also goes into the printer's status history (zevstat history),
+// and with --textfile DIR the printer's metrics file for a metrics exporter is written into DIR
+// after every poll.
+//
 // The core library is the one the printer's driver uses: the profile's PrnDll in the driver's
 // install folder, so that its communication library, profile and resource modules are the ones a
 // driver would get. --core names another build of it.
@@ -28,7 +32,9 @@
 #include "foundation/setup_data.h"
 #include "foundation/text_util.h"
 #include "json_writer.h"
+#include "status/status_history.h"
 #include "status_snapshot.h"
+#include "watch_outputs.h"
 
 namespace zevstat {
 
@@ -97,6 +103,7 @@ bool ParseSeconds(const wchar_t* text, uint64_t maxMs, uint64_t& outMs) {
 struct Options {
     const wchar_t* printer = nullptr;
     const wchar_t* core = nullptr;
+    const wchar_t* textfileDir = nullptr;
     bool json = false;
     bool watch = false;
     uint64_t watchMs = 0;     // 0: until Ctrl+C
@@ -118,6 +125,9 @@ int ParseOptions(int argc, wchar_t** argv, Options& o) {
                 o.intervalMs < kMinIntervalMs) {
                 return UsageError(L"--interval needs SECONDS from 0.1 to 3600");
             }
+        } else if (std::wcscmp(a, L"--textfile") == 0) {
+            if (i + 1 >= argc || argv[i + 1][0] == L'\0') return UsageError(L"--textfile needs a folder");
+            o.textfileDir = argv[++i];
         } else if (std::wcscmp(a, L"--core") == 0) {
             if (i + 1 >= argc || argv[i + 1][0] == L'\0') return UsageError(L"--core needs the core library's path");
             o.core = argv[++i];
@@ -129,7 +139,15 @@ int ParseOptions(int argc, wchar_t** argv, Options& o) {
         }
     }
     if (o.printer == nullptr || o.printer[0] == L'\0') return UsageError(L"status needs a printer name");
-    if (o.intervalMs != 0 && !o.watch) return UsageError(L"--interval goes with --watch");
+    if ((o.intervalMs != 0 || o.textfileDir != nullptr) && !o.watch) {
+        return UsageError(L"--interval and --textfile go with --watch");
+    }
+    if (o.textfileDir != nullptr) {
+        const DWORD attributes = ::GetFileAttributesW(o.textfileDir);
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            return UsageError(L"--textfile: no such folder");
+        }
+    }
     return 0;
 }
 
@@ -197,7 +215,7 @@ std::string HeaderText(const Monitoring& m) {
            : m.modelCheck == ZEV_MODEL_DIFFERS ? L"the printer reports another model than " + id.model
                                                 : std::wstring(L"the printer reports no model");
     out += L"\n";
-    return Utf8(out);
+    return zev::ToUtf8(out);
 }
 
 // "2 s", "0.25 s".
@@ -229,21 +247,38 @@ int Watch(CoreSession& core, const StatusReader& reader, const Monitoring& m, co
     if (!o.json) {
         std::wstring head = L"Watching " + m.identity.printer + L" every " + SecondsText(intervalMs);
         head += o.watchMs == 0 ? std::wstring(L" until Ctrl+C") : L" for " + SecondsText(o.watchMs);
-        Print(HeaderText(m) + Utf8(head + L"; a line for every change.\n"));
+        Print(HeaderText(m) + zev::ToUtf8(head + L"; a line for every change.\n"));
     }
     const ULONGLONG start = ::GetTickCount64();
     StatusSnapshot last;
     bool haveLast = false;
     unsigned polls = 0;
+    const zev::CStatusHistory history(m.identity.printer);
+    bool historyFailed = false;
+    bool metricsFailed = false;
     for (;;) {
         const StatusSnapshot s = reader.Read(core.GetStatus());
         ++polls;
         const uint64_t elapsed = ::GetTickCount64() - start;
+        const int64_t now = zev::UtcNowMs();
         // A poll without a reply says nothing new about the printer.
         if (s.result != ZEV_STATUS_NO_REPLY && (!haveLast || !s.SameState(last))) {
             Print(o.json ? JsonLine(m, s, true, elapsed) : TimelineLine(s, elapsed) + "\n");
+            if (!history.Append(HistoryRecordOf(s, now)) && !historyFailed) {
+                PrintError(L"the status history cannot be written: " + history.Path());
+                historyFailed = true;  // said once; the watch goes on
+            }
             last = s;
             haveLast = true;
+        }
+        if (o.textfileDir != nullptr && haveLast) {
+            std::wstring error;
+            if (!WriteMetricsFile(o.textfileDir, PromSampleOf(m.identity.printer, last, now), error)) {
+                if (!metricsFailed) PrintError(error);
+                metricsFailed = true;
+            } else {
+                metricsFailed = false;
+            }
         }
         uint64_t wait = intervalMs;
         if (o.watchMs != 0) {
@@ -256,7 +291,7 @@ int Watch(CoreSession& core, const StatusReader& reader, const Monitoring& m, co
     }
     core.End();
     if (!o.json) {
-        Print(Utf8(L"Monitoring ended after " + std::to_wstring(polls) + L" status calls" +
+        Print(zev::ToUtf8(L"Monitoring ended after " + std::to_wstring(polls) + L" status calls" +
                    (g_stopRequested ? L" (stopped)" : L"") + L".\n"));
     }
     return 0;

@@ -7,6 +7,7 @@ namespace zevstat {
 struct Command {
     const wchar_t* name;
     const wchar_t* usage;
+    const wchar_t* summary;  // what the command does, one or a few lines
     int (*run)(int argc, wchar_t** argv);
 };
 

@@ -10,6 +10,7 @@
 #include "status/status_info.h"
 #include "status/status_object.h"
 #include "status/status_text.h"
+#include "foundation/text_util.h"
 
 namespace zevstat {
 
@@ -110,13 +111,7 @@ void StatusReader::ReadReply(StatusSnapshot& s) const {
             const unsigned code = buff.byWarning[w];
             if (code == 0x10 + i || code == 0x30 + i) ink.low = true;
         }
-        for (const zev::InkTableRow& row : zev::kNineInkTable) {
-            if (row.nPosition >= 0 && row.byInkCode == ink.code) {
-                ink.name = Text(static_cast<int32_t>(row.dwInkNameId));
-                break;
-            }
-        }
-        if (ink.name.empty()) ink.name = L"ink " + Hex2(ink.code);
+        ink.name = InkName(m_resources, ink.code);
         s.inks.push_back(std::move(ink));
     }
     const size_t tanks = std::min<size_t>(buff.byMaintCount, kShownTanks);
@@ -149,22 +144,28 @@ StatusSnapshot StatusReader::Read(const StatusAnswer& a) const {
     return s;
 }
 
+std::wstring InkName(HMODULE resources, uint16_t code) {
+    std::wstring name;
+    for (const zev::InkTableRow& row : zev::kNineInkTable) {
+        if (row.nPosition >= 0 && row.byInkCode == code) {
+            if (!zev::LoadResourceText(resources, row.dwInkNameId, name)) name.clear();
+            break;
+        }
+    }
+    return name.empty() ? L"ink " + Hex2(code) : name;
+}
+
+std::vector<MarkerInk> MarkerInks(const StatusSnapshot& s) {
+    std::vector<MarkerInk> inks;
+    for (const InkLevel& ink : s.inks) inks.push_back({ink.name, static_cast<uint8_t>(ink.code), ink.remain});
+    return inks;
+}
+
 std::wstring InkRemainText(uint8_t remain) {
     if (remain <= 100) return std::to_wstring(remain) + L"%";
     if (remain == zev::kRemainNotAvailable) return L"n/a";
     if (remain == zev::kRemainRefill) return L"refill";
     return L"check";
-}
-
-std::string Utf8(const std::wstring& text) {
-    if (text.empty()) return {};
-    const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                        nullptr);
-    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0) {
-        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-    }
-    return out;
 }
 
 std::string TimelineLine(const StatusSnapshot& s, uint64_t elapsedMs) {
@@ -173,7 +174,7 @@ std::string TimelineLine(const StatusSnapshot& s, uint64_t elapsedMs) {
     std::swprintf(clock, 32, L"%02llu:%02llu", static_cast<unsigned long long>(seconds / 60),
                   static_cast<unsigned long long>(seconds % 60));
     std::wstring line = clock;
-    if (!s.hasStatus) return Utf8(line + L"  " + NoStatusText(s.result));
+    if (!s.hasStatus) return zev::ToUtf8(line + L"  " + NoStatusText(s.result));
     line += L"  [" + std::to_wstring(s.statusNo) + L"] " + (s.text.empty() ? L"(no text)" : s.text);
     const std::wstring inks = InkList(s);
     if (!inks.empty()) line += L" | " + inks;
@@ -181,7 +182,7 @@ std::string TimelineLine(const StatusSnapshot& s, uint64_t elapsedMs) {
     if (!tanks.empty()) line += L" | tank " + tanks;
     if (s.jobId != 0) line += L" | job " + std::to_wstring(s.jobId);
     if (s.popup) line += s.sound ? L" | pop-up, sound" : L" | pop-up";
-    return Utf8(line);
+    return zev::ToUtf8(line);
 }
 
 std::string ReportText(const StatusSnapshot& s) {
@@ -193,7 +194,7 @@ std::string ReportText(const StatusSnapshot& s) {
     };
     if (!s.hasStatus) {
         row(L"Status", NoStatusText(s.result));
-        return Utf8(out);
+        return zev::ToUtf8(out);
     }
     row(L"Status", std::to_wstring(s.statusNo) + L" " + s.text + L" (simple status " +
                        std::to_wstring(s.simpleStatusNo) + L")");
@@ -209,18 +210,21 @@ std::string ReportText(const StatusSnapshot& s) {
         row(L"Job", s.jobId != 0 ? std::to_wstring(s.jobId) + (s.printing == 2 ? L" (printing)" : L"")
                                  : std::wstring(s.printing == 2 ? L"printing" : L"none"));
     }
-    return Utf8(out);
+    return zev::ToUtf8(out);
 }
 
 void SnapshotJson(JsonWriter& w, const StatusSnapshot& s) {
     w.Field("result", int64_t{s.result});
     if (!s.hasStatus) {
-        for (const char* key : {"statusNo", "simpleStatusNo", "text", "advice"}) w.FieldNull(key);
+        for (const char* key : {"statusNo", "simpleStatusNo", "text", "advice", "printerState", "printerStateReasons"}) {
+            w.FieldNull(key);
+        }
     } else {
         w.Field("statusNo", int64_t{s.statusNo});
         w.Field("simpleStatusNo", int64_t{s.simpleStatusNo});
         w.Field("text", s.text);
         w.Field("advice", s.advice);
+        StateJson(w, s.statusNo);
     }
     w.Field("printing", int64_t{s.printing});
     w.FieldBool("popup", s.popup);
@@ -238,6 +242,7 @@ void SnapshotJson(JsonWriter& w, const StatusSnapshot& s) {
     w.BeginArray("maintenance");
     for (uint8_t b : s.maintenance) w.Number(b);
     w.EndArray();
+    MarkersJson(w, MarkerInks(s), s.maintenance);
     if (s.jobId != 0) {
         w.Field("jobId", int64_t{s.jobId});
     } else {

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "core_session.h"
+#include "ipp_json.h"
 #include "json_writer.h"
+#include "foundation/text_util.h"
 
 namespace zevstat {
 
@@ -63,6 +65,11 @@ private:
     DWORD m_channel;
 };
 
+// The name of an ink code from the resource module ("ink 0A" when it has none).
+std::wstring InkName(HMODULE resources, uint16_t code);
+// The snapshot's inks as markers.
+std::vector<MarkerInk> MarkerInks(const StatusSnapshot& s);
+
 // "80%", "n/a", "refill" or "check".
 std::wstring InkRemainText(uint8_t remain);
 
@@ -72,8 +79,5 @@ std::string TimelineLine(const StatusSnapshot& s, uint64_t elapsedMs);
 std::string ReportText(const StatusSnapshot& s);
 // The snapshot's fields into an open JSON object.
 void SnapshotJson(JsonWriter& w, const StatusSnapshot& s);
-
-// UTF-8 form of a wide text.
-std::string Utf8(const std::wstring& text);
 
 }  // namespace zevstat
