@@ -2,6 +2,7 @@
 // stays empty and the window goes on without it.
 #include "window/detail.h"
 #include "window/detail_hooks.h"
+#include "window/detail_ink_order.h"
 
 namespace zev {
 
@@ -16,6 +17,7 @@ DetailPlugins CreateDetailPlugins(CDetail& detail) {
     // Version dialog (system menu 912): plugins.version.
 
     // Ink order decision, ink monitor pop-up, where-to-buy: plugins.inkOrder.
+    plugins.inkOrder = std::make_unique<CDetailInkOrder>(detail);
 
     // Ink information dialog (control 30600): plugins.cartridge.
 

@@ -146,7 +146,7 @@ TEST_F(InkOrderTest, OneNoticePerLevelWithTheExactCommandFile) {
     const ProgramStartRequest start = m_starter.Starts().back();
     EXPECT_EQ(start.application, DriverDir() + L"\\ZVORDER.EXE");
     EXPECT_EQ(start.commandLine.rfind(L"\"" + DriverDir() + L"\\ZVORDER.EXE\" /FU \"" + TempFolder() + L"\\ZV", 0), 0u)
-        << test::NarrowForMessage(start.commandLine);
+        << ToUtf8(start.commandLine);
     EXPECT_EQ(TargetDword(LastName(2).c_str()), 19u);
 
     // The notice is shown again at the next check until the dialog moves the order level on.
