@@ -63,6 +63,38 @@ run() {
 echo "== installing the sample driver package into the demo prefix"
 run "$win64/bin/zevsample.exe" install
 
+# Ink notices: the core library starts the driver's ordering program (an ink running low or out)
+# and its ink monitor program (one ink low or empty) with a command file; the companion stand-ins
+# that play them log each start. This reader turns every start into a timeline line while the
+# status window runs; it ends with the demo.
+companion_log=$demo/companion.log
+: >"$companion_log"
+ZEV_COMPANION_LOG=$(winepath -w "$companion_log")
+export ZEV_COMPANION_LOG
+show_companion_starts() {
+  local program="" line text
+  while IFS= read -r line; do
+    line=${line%$'\r'}
+    case $line in
+      "program "*) program=${line#program } ;;
+      "file "??" "*)
+        # The command file's bytes (UTF-16LE, in hexadecimal) as text, its lines joined.
+        text=$(printf '%b' "$(sed 's/\([0-9A-F][0-9A-F]\) */\\x\1/g' <<<"${line#file }")" |
+               iconv -f UTF-16LE -t UTF-8 2>/dev/null | tr -d '\000' | tr '\n' ' ')
+        case $program in
+          ZVORDER.EXE)
+            echo "   ink order notice: $program $(grep -o '/T "[^"]*"' <<<"$text") $(grep -o '/L "[^"]*"' <<<"$text")" \
+                 "(ordering program; levels in hexadecimal)" ;;
+          ZVINKMON.EXE)
+            echo "   ink monitor start: $program $(grep -o '/PS "[^"]*"' <<<"$text") $(grep -o '/X "[^"]*"' <<<"$text")" \
+                 "(E ink end, L ink low; ink slot)" ;;
+        esac
+        ;;
+    esac
+  done < <(tail -n +1 -F --pid=$$ "$companion_log" 2>/dev/null)
+}
+show_companion_starts &
+
 # The printer simulator (the package's ZVBDAPI3.DLL) plays this scenario.
 ZEV_BDAPI_SCENARIO=$(winepath -w "$scenario")
 export ZEV_BDAPI_SCENARIO
