@@ -71,8 +71,10 @@ companion_log=$demo/companion.log
 : >"$companion_log"
 ZEV_COMPANION_LOG=$(winepath -w "$companion_log")
 export ZEV_COMPANION_LOG
+# The stand-in shows no dialog, so nothing moves the order level on and the same notice comes at
+# every status: a line is shown when a program's notice differs from its previous one.
 show_companion_starts() {
-  local program="" line text
+  local program="" line text shown="" last_order="" last_monitor=""
   while IFS= read -r line; do
     line=${line%$'\r'}
     case $line in
@@ -83,11 +85,15 @@ show_companion_starts() {
                iconv -f UTF-16LE -t UTF-8 2>/dev/null | tr -d '\000' | tr '\n' ' ')
         case $program in
           ZVORDER.EXE)
-            echo "   ink order notice: $program $(grep -o '/T "[^"]*"' <<<"$text") $(grep -o '/L "[^"]*"' <<<"$text")" \
-                 "(ordering program; levels in hexadecimal)" ;;
+            shown="$(grep -o '/T "[^"]*"' <<<"$text") $(grep -o '/L "[^"]*"' <<<"$text")"
+            [ "$shown" = "$last_order" ] ||
+              echo "   ink order notice: $program $shown (ordering program; levels in hexadecimal)"
+            last_order=$shown ;;
           ZVINKMON.EXE)
-            echo "   ink monitor start: $program $(grep -o '/PS "[^"]*"' <<<"$text") $(grep -o '/X "[^"]*"' <<<"$text")" \
-                 "(E ink end, L ink low; ink slot)" ;;
+            shown="$(grep -o '/PS "[^"]*"' <<<"$text") $(grep -o '/X "[^"]*"' <<<"$text")"
+            [ "$shown" = "$last_monitor" ] ||
+              echo "   ink monitor start: $program $shown (E ink end, L ink low; ink slot)"
+            last_monitor=$shown ;;
         esac
         ;;
     esac
