@@ -322,11 +322,18 @@ void CDetail::EndProc() {
 
 void CDetail::Emergency() { UpdateStatus(1, 0); }
 
+void CDetail::PopupInkMonitor() {
+    if (!IsClosing() && m_plugins.inkOrder) m_plugins.inkOrder->PopupInkMonitor();
+}
+
 INT_PTR CDetail::DialogProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     // Parts first: job handling owns the job messages and timers 9 and 10 when it is there.
     if (m_plugins.jobs && !IsClosing()) {
         INT_PTR result = 0;
-        if (m_plugins.jobs->OnMessage(msg, wParam, lParam, &result)) return result;
+        if (m_plugins.jobs->OnMessage(msg, wParam, lParam, &result)) {
+            if (msg == WM_PROGRESSIF_STATUS) PopupInkMonitor();
+            return result;
+        }
     }
     switch (msg) {
         case WM_RESULT_BDDEVICEID:
@@ -345,6 +352,9 @@ INT_PTR CDetail::DialogProc(UINT msg, WPARAM wParam, LPARAM lParam) {
                 return TRUE;
             }
             UpdateStatus(4, static_cast<int>(static_cast<INT_PTR>(wParam)));
+            return TRUE;
+        case WM_PROGRESSIF_STATUS:  // without a job part: the progress pass is the ink monitor's alone
+            PopupInkMonitor();
             return TRUE;
         case WM_ZEV_EMERGENCY:
             if (!IsClosing()) Emergency();

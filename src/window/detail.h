@@ -158,6 +158,8 @@ private:
     void OnTimer(UINT_PTR id);
     void OnUserDetail();
     void OnSysCommand(WPARAM id);
+    // The ink monitor's notices at the end of each progress pass.
+    void PopupInkMonitor();
     bool OnCopyData(HWND sender, const COPYDATASTRUCT* data);
     void OnSetWaitDialog(HWND window);
     void OnTipButton();

@@ -5,6 +5,7 @@
 #include "window/detail_jobs.h"
 #include "window/detail_sounds.h"
 #include "window/detail_version.h"
+#include "window/detail_ink_order.h"
 
 namespace zev {
 
@@ -21,6 +22,7 @@ DetailPlugins CreateDetailPlugins(CDetail& detail) {
     plugins.version = std::make_unique<CDetailVersion>(detail);
 
     // Ink order decision, ink monitor pop-up, where-to-buy: plugins.inkOrder.
+    plugins.inkOrder = std::make_unique<CDetailInkOrder>(detail);
 
     // Ink information dialog (control 30600): plugins.cartridge.
 
