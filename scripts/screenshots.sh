@@ -25,6 +25,16 @@ if ! convert=$(find_convert); then
   convert=$(find_convert)
 fi
 
+# Debian's IPA Gothic fonts, so that the Japanese texts of the driver UI pages draw as text.
+ipa_fonts=/usr/share/fonts/opentype/ipafont-gothic
+if [ ! -f "$ipa_fonts/ipagp.ttf" ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  echo "== installing: fonts-ipafont-gothic"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends fonts-ipafont-gothic >/dev/null
+fi
+
 dir=$out/win64
 if [ ! -f "$dir/build.ninja" ]; then
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -37,6 +47,17 @@ cmake --build "$dir" --target zevgallery
 source "$root/scripts/wine-env.sh"
 zev_wine_start "$dir" || true  # a server of this prefix may be running already
 trap 'zev_wine_stop "$dir"' EXIT
+
+# The dialogs' Japanese font names map to IPA Gothic in the prefix (Wine finds the system's fonts).
+# A .reg file in UTF-16 carries the names whatever the shell's locale.
+fontreg=$(mktemp --suffix=.reg)
+printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
+  '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
+  '"ＭＳ Ｐゴシック"="IPAPGothic"' '"MS PGothic"="IPAPGothic"' '"MS UI Gothic"="IPAPGothic"' \
+  '"ＭＳ ゴシック"="IPAGothic"' '"MS Gothic"="IPAGothic"' |
+  { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE; } >"$fontreg"
+wine regedit /S "Z:$fontreg" >/dev/null 2>&1 || true
+rm -f "$fontreg"
 
 shots=$dir/gallery
 rm -rf "$shots"

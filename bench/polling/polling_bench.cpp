@@ -155,7 +155,7 @@ void PrintUsage(const char* when, const Usage& usage, const Counts& counts) {
 int Run(const Options& options) {
     const test::SampleInstall& installed = test::InstallSamplePrinters();
     if (!installed.ok) {
-        std::fprintf(stderr, "sample package not installed: %s\n", test::NarrowForMessage(installed.error).c_str());
+        std::fprintf(stderr, "sample package not installed: %s\n", ToUtf8(installed.error).c_str());
         return 1;
     }
     const std::wstring scenario = test::TempPath(L"zevbench_polling.scenario");
@@ -253,6 +253,10 @@ int Run(const Options& options) {
                 static_cast<long long>(last.privateBytes) - static_cast<long long>(warm.privateBytes));
     std::printf("pagefile_bytes_growth %lld\n",
                 static_cast<long long>(last.pagefileBytes) - static_cast<long long>(warm.pagefileBytes));
+    // The one figure to compare: the commit charge at the end against the one after the warm-up
+    // (goal: 1.00, nothing kept per poll).
+    std::printf("ratio_commit_end_to_warmup %.3f\n",
+                warm.pagefileBytes > 0 ? static_cast<double>(last.pagefileBytes) / static_cast<double>(warm.pagefileBytes) : 0.0);
 
     ::DestroyWindow(window);
     RemoveTargetKey(target);

@@ -1,7 +1,14 @@
 // The floor of the tray agent's rest benchmark: a program with one hidden window and one
-// notification-area icon, and nothing else. It ends on WM_CLOSE.
+// notification-area icon that also does what every agent must: the common controls initialised
+// and the printer (named on the command line) opened once through the spooler. Nothing else, so
+// the ratio shows the agent's own cost. It ends on WM_CLOSE.
+//   zevbench_emptytray.exe [printer name]
 #include <windows.h>
+#include <commctrl.h>
 #include <shellapi.h>
+#include <winspool.h>
+
+#include <string>
 
 namespace {
 
@@ -21,7 +28,15 @@ LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
+    INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
+    ::InitCommonControlsEx(&icc);
+    // The printer, as the agent finds it through the spooler at its start.
+    std::wstring printer = commandLine != nullptr ? commandLine : L"";
+    if (printer.size() >= 2 && printer.front() == L'"' && printer.back() == L'"') printer = printer.substr(1, printer.size() - 2);
+    HANDLE spooled = nullptr;
+    if (!printer.empty() && ::OpenPrinterW(printer.data(), &spooled, nullptr)) ::ClosePrinter(spooled);
+
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = WndProc;

@@ -1,4 +1,5 @@
-// The tray agent at rest beside an empty tray program (one hidden window, one icon, nothing else),
+// The tray agent at rest beside an empty tray program (one hidden window, one icon, the common
+// controls initialised and the printer opened once through the spooler, nothing else),
 // in the same run: CPU time and wake-ups (messages retrieved, timer ticks among them, and messages
 // sent to the process's windows) over a measured period, and committed memory at its end. The
 // agent runs for the sample printer "ORVIK ZV-4100" (mask check every 3 s, printer check every
@@ -141,7 +142,8 @@ int wmain(int argc, wchar_t** argv) {
     std::wstring file;
     const zev::ParamText text = zev::TrayStartText(u"ORVIK ZV-4100", u"ZV4100", false, false);
     if (!zev::WriteCommandFile(text.text, file)) return 1;
-    Measured empty{L"empty tray program", L"ZevEmptyTrayWClass", L"\"" + bin + L"\\zevbench_emptytray.exe\""};
+    Measured empty{L"empty tray program", L"ZevEmptyTrayWClass",
+                   L"\"" + bin + L"\\zevbench_emptytray.exe\" \"ORVIK ZV-4100\""};
     Measured agent{L"zevtray.exe", L"TrayIconWClass", L"\"" + bin + L"\\zevtray.exe\" /FU \"" + file + L"\""};
 
     zev::ScopedLibrary hooks(::LoadLibraryW((bin + L"\\zevbench_msgcount.dll").c_str()));
@@ -212,6 +214,9 @@ int wmain(int argc, wchar_t** argv) {
                  Ratio(agentWakeups, emptyWakeups), Ratio(static_cast<double>(agent.commitBytes), empty.commitBytes),
                  (static_cast<double>(agent.commitBytes) - static_cast<double>(empty.commitBytes)) / 1024.0);
     std::wprintf(L"agent wake-ups beyond its timers: %ld\n", agentWakeups - agent.ticks);
+    // Goal: committed memory within 1.2 times the floor, no wake-ups beyond the agent's two timers.
+    std::wprintf(L"ratio tray-commit %.2f (goal 1.20), wake-ups beyond timers %ld (goal 0)\n",
+                 Ratio(static_cast<double>(agent.commitBytes), empty.commitBytes), agentWakeups - agent.ticks);
     const std::vector<std::wstring> emptyModules = ModuleNames(empty.process.hProcess);
     std::wstring extra;
     for (const std::wstring& name : ModuleNames(agent.process.hProcess)) {

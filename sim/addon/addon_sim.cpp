@@ -13,7 +13,6 @@
 namespace {
 
 using zev::sim::EnvText;
-using zev::sim::Utf8;
 
 void Log(const std::wstring& line) { zev::sim::AppendLogLine(L"ZEV_ADDON_LOG", line); }
 

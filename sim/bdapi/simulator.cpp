@@ -5,6 +5,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "foundation/text_util.h"
+
 namespace zev::bdsim {
 namespace {
 
@@ -37,28 +39,6 @@ bool Hang(uint32_t ms, const std::string& releaseEvent) {
         return false;
     }
     return ::WaitForSingleObject(event.Get(), ms) == WAIT_OBJECT_0;
-}
-
-// Scenario texts are UTF-8; printer names come from callers in the system code page.
-std::wstring Widen(UINT codePage, const std::string& text) {
-    if (text.empty()) return {};
-    const int len = ::MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    if (len <= 0) return {};
-    std::wstring out(static_cast<size_t>(len), L'\0');
-    ::MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), out.data(), len);
-    return out;
-}
-
-std::wstring FromUtf8(const std::string& text) { return Widen(CP_UTF8, text); }
-
-std::string ToUtf8(const std::wstring& text) {
-    if (text.empty()) return {};
-    const int len = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                          nullptr, nullptr);
-    if (len <= 0) return {};
-    std::string out(static_cast<size_t>(len), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), len, nullptr, nullptr);
-    return out;
 }
 
 bool SameName(const std::wstring& a, const std::wstring& b) {
@@ -229,7 +209,7 @@ Outcome Simulator::Dispatch(Call call, std::optional<size_t> printer, const std:
 
 std::optional<size_t> Simulator::FindPrinter(int kind, const char* printer) const {
     if (printer == nullptr || (kind != kBdKindPort && kind != kBdKindPrinter)) return std::nullopt;
-    const std::wstring wanted = Widen(CP_ACP, printer);
+    const std::wstring wanted = FromSystemCodePage(printer);
     for (size_t i = 0; i < m_printers.size(); ++i) {
         if (SameName(kind == kBdKindPrinter ? m_printers[i].name : m_printers[i].port, wanted)) return i;
     }

@@ -14,17 +14,6 @@ std::wstring EnvText(const wchar_t* name) {
     return n > 0 && n < MAX_PATH ? std::wstring(value, n) : std::wstring();
 }
 
-std::string Utf8(const std::wstring& text) {
-    if (text.empty()) return {};
-    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
-                                            nullptr, nullptr);
-    if (bytes <= 0) return {};
-    std::string out(static_cast<size_t>(bytes), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), bytes, nullptr,
-                          nullptr);
-    return out;
-}
-
 void AppendLogLine(const wchar_t* logVariable, const std::string& line) {
     static std::mutex lock;
     const std::wstring path = EnvText(logVariable);

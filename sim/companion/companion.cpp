@@ -11,6 +11,7 @@
 #include "foundation/command_file.h"
 #include "foundation/named_mark.h"
 #include "foundation/scoped_handle.h"
+#include "foundation/text_util.h"
 #include "sim_log.h"
 
 namespace {
@@ -68,7 +69,7 @@ void CallExport(const std::wstring& name, const zev::ParamValues& values) {
     using Export = int(__cdecl*)(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t);
     const std::wstring own = OwnPath();
     const zev::ScopedLibrary core(::LoadLibraryW((own.substr(0, own.rfind(L'\\')) + L"\\zevcore.dll").c_str()));
-    const auto fn = core ? reinterpret_cast<Export>(::GetProcAddress(core.Get(), zev::sim::Utf8(name).c_str()))
+    const auto fn = core ? reinterpret_cast<Export>(::GetProcAddress(core.Get(), zev::ToUtf8(name).c_str()))
                          : nullptr;
     if (fn == nullptr) {
         Log(L"call " + name + L" missing");

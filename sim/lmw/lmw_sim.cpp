@@ -16,7 +16,6 @@
 namespace {
 
 using zev::sim::EnvText;
-using zev::sim::Utf8;
 
 struct Session {
     std::wstring driverName;

@@ -21,7 +21,6 @@
 namespace {
 
 using zev::sim::EnvText;
-using zev::sim::Utf8;
 
 std::wstring Text(LPCWSTR s) { return s != nullptr ? std::wstring(s) : std::wstring(L"(null)"); }
 

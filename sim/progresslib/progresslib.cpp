@@ -42,7 +42,7 @@
 namespace {
 
 using zev::sim::EnvText;
-using zev::sim::Utf8;
+using zev::ToUtf8;
 
 struct Wait {
     DWORD flags = 0;
@@ -75,14 +75,6 @@ struct State {
 CRITICAL_SECTION g_lock;
 State g_state;
 
-std::wstring Wide(const std::string& text) {
-    if (text.empty()) return {};
-    const int chars = ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(chars), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), chars);
-    return out;
-}
-
 void Log(const std::string& line) { zev::sim::AppendLogLine(L"ZEV_PROGRESSLIB_LOG", line); }
 
 std::string Num(DWORD value) { return std::to_string(value); }
@@ -93,7 +85,7 @@ std::string Hex(DWORD value) {
     return text;
 }
 
-std::string Text(const wchar_t* s) { return s != nullptr ? Utf8(s) : std::string("(null)"); }
+std::string Text(const wchar_t* s) { return s != nullptr ? ToUtf8(s) : std::string("(null)"); }
 
 DWORD ParseNumber(const std::string& word) { return static_cast<DWORD>(std::strtoul(word.c_str(), nullptr, 0)); }
 
@@ -125,7 +117,7 @@ void ParseItem(Job& job, const std::vector<std::string>& w, const std::string& l
         // The rest of the line after the keyword, spaces kept.
         const size_t at = line.find("text") + 4;
         std::string rest = at < line.size() ? line.substr(at + 1) : std::string();
-        const std::wstring text = Wide(rest);
+        const std::wstring text = zev::FromUtf8(rest);
         bytes.resize((text.size() + 1) * sizeof(wchar_t));
         std::memcpy(bytes.data(), text.c_str(), bytes.size());
         job.textItems[item] = true;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "api/base_info.h"
+#include "api/model_settings.h"
 #include "comm/bdapi_binding.h"
 
 namespace zev {
@@ -30,6 +31,9 @@ struct CoreState {
     CBaseInfo baseInfo;
     std::unique_ptr<MonitorBuffer> monitorBuffer;
     std::atomic<int> lastStatusNo{kNoLastStatusNo};
+    // Of the printer whose status window was launched last.
+    ModelSettings modelSettings;
+    std::atomic<int> refreshCount{kDefaultRefreshCount};
 };
 
 CoreState& Core();

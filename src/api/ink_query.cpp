@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "api/ink_query_mark.h"
 #include "api/model_check.h"
@@ -176,16 +175,19 @@ int QueryInkStatus(const wchar_t* printerName, DWORD level, DWORD* supportLevel,
     }
 
     if (header->pMainte != nullptr && header->dwMainteSize >= 2) {
-        // One (level, state) pair per tank the caller has room for; the status knows three.
+        // One (level, state) pair per tank the caller has room for. The status knows three and
+        // reports them only to room for exactly three; every other pair says "no tank" (0xFF, 0).
+        // Nothing is allocated by the caller's size, which may be up to 4 GiB.
         const size_t pairs = header->dwMainteSize / 2;
-        std::vector<uint8_t> levels(pairs, 0xFF), states(pairs, 0);
+        uint8_t levels[kMaintInfoCount] = {0xFF, 0xFF, 0xFF};
+        uint8_t states[kMaintInfoCount] = {};
         if (pairs == kMaintInfoCount) {
-            status->GetMaintenanceInfo(kMaintInfoBytes, levels.data(), pairs);
-            status->GetMaintenanceInfo(kMaintInfoTankStates, states.data(), pairs);
+            status->GetMaintenanceInfo(kMaintInfoBytes, levels, kMaintInfoCount);
+            status->GetMaintenanceInfo(kMaintInfoTankStates, states, kMaintInfoCount);
         }
         for (size_t i = 0; i < pairs; ++i) {
-            header->pMainte[2 * i] = levels[i];
-            header->pMainte[2 * i + 1] = states[i];
+            header->pMainte[2 * i] = i < kMaintInfoCount ? levels[i] : 0xFF;
+            header->pMainte[2 * i + 1] = i < kMaintInfoCount ? states[i] : 0;
         }
         header->dwMainteSize = static_cast<DWORD>(2 * pairs);
     }

@@ -19,10 +19,19 @@ constexpr uint32_t kNoValue = 0xFFFFFFFF;
 
 }  // namespace
 
+namespace {
+// Wait for the status thread once the check is over.
+constexpr DWORD kCsicThreadEndLimitMs = 500;
+}  // namespace
+
 CsicStatusCheck::CsicStatusCheck(HMODULE module, HWND owner, const CsicCheckSettings& settings, CBdApiBase& base)
     : CCsicCheckRun(module, owner, settings.checkLimitMs), m_settings(settings), m_base(base) {}
 
-CsicStatusCheck::~CsicStatusCheck() { StopThreads(true); }
+CsicStatusCheck::~CsicStatusCheck() {
+    StopThreads(true);
+    // A thread still inside the library keeps its channel.
+    DisposeAbandonable(m_channel);
+}
 
 int CsicStatusCheck::CheckPrnStatus(const wchar_t* printerName, int mode) {
     CTraceScope trace(L"CsicStatusCheck::CheckPrnStatus");
@@ -49,6 +58,8 @@ int CsicStatusCheck::Initialize() {
         return kCsicNoMemory;
     }
     if (!m_channel->IsChannelUsable()) return kCsicLibraryDisabled;
+    // The check's own limit has passed when its thread is ended: it is waited for briefly only.
+    m_channel->SetEndLimit(kCsicThreadEndLimitMs);
     return kCsicOk;
 }
 

@@ -60,16 +60,30 @@ void CBdCmdChnl::EndBlockingThread(int wait) {
     m_wake.notify_all();
     if (wait == 1 && m_worker.joinable() && m_worker.get_id() != std::this_thread::get_id()) {
         // A receive in progress would hold the worker for its whole time limit: end it.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_endLimitMs);
         std::unique_lock<std::mutex> lock(m_wakeLock);
         while (!m_wake.wait_for(lock, std::chrono::milliseconds(kCancelRetryMs),
                                 [this] { return m_bWorkerDone.load(); })) {
+            if (std::chrono::steady_clock::now() >= deadline) break;
             if (!m_bInCall.load()) continue;
             lock.unlock();
             ReceiveCancel();
             lock.lock();
         }
+        const bool done = m_bWorkerDone.load();
         lock.unlock();
-        m_worker.join();
+        if (done) {
+            m_worker.join();
+        } else {
+            {
+                std::lock_guard<std::mutex> notifyLock(m_notifyLock);
+                m_detached = true;
+            }
+            m_abandoned = true;
+            m_worker.detach();
+            NoteAbandonedThread(L"command channel");
+            return;  // the queues stay with the worker
+        }
     }
     {
         std::lock_guard<std::mutex> lock(m_sendLock);
@@ -194,6 +208,8 @@ bool CBdCmdChnl::EnsureChannelOpen() {
 void CBdCmdChnl::Notify(BdHandle handle, int result) {
     const WPARAM wParam = static_cast<WPARAM>(handle);
     const LPARAM lParam = static_cast<LPARAM>(result);
+    std::lock_guard<std::mutex> lock(m_notifyLock);
+    if (m_detached) return;
     if (m_hTargetWnd != nullptr) {
         ::PostMessageW(m_hTargetWnd, WM_RESULT_BDSENDREV, wParam, lParam);
     } else if (m_pNotify != nullptr) {

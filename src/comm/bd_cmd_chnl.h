@@ -15,6 +15,7 @@
 
 #include "comm/bdapi_ex2.h"
 #include "comm/status_notify.h"
+#include "comm/thread_abandon.h"
 
 namespace zev {
 
@@ -45,8 +46,14 @@ public:
     // The same without a list: the channel table stays as it is.
     int StartBlockingThread(HWND target, DWORD periodMs, StatusNotifyProc notify = nullptr, UINT_PTR userData = 0);
 
-    // Stops the worker; with wait 1 it waits for it to end. Both queues are emptied.
+    // Stops the worker; with wait 1 it waits for it to end within the end limit, cancelling a
+    // receive in progress meanwhile. A worker still inside a library call at the limit is
+    // abandoned (traced): it reports nothing more and the object stays with it (Abandoned(); see
+    // DisposeAbandonable). Both queues are emptied.
     void EndBlockingThread(int wait);
+    // The longest EndBlockingThread(1) waits; kDefaultEndLimitMs unless set.
+    void SetEndLimit(DWORD ms) { m_endLimitMs = ms; }
+    bool Abandoned() const { return m_abandoned.load(); }
 
     bool IsRunning() const { return m_bRunning.load(); }
 
@@ -100,6 +107,10 @@ private:
     std::atomic<DWORD> m_dwActiveChannel{0};  // the open channel's ID, for the owner's thread
     std::atomic<bool> m_bInCall{false};       // the worker is inside a send and receive
     std::atomic<bool> m_bWorkerDone{true};    // the worker has left its loop
+    DWORD m_endLimitMs = kDefaultEndLimitMs;
+    std::atomic<bool> m_abandoned{false};
+    std::mutex m_notifyLock;  // held while notifying; an abandoned worker is detached under it
+    bool m_detached = false;
 
     std::mutex m_wakeLock;
     std::condition_variable m_wake;

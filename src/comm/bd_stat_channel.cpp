@@ -35,10 +35,22 @@ int CBdStatChannel::StartStatusThread(HWND targetWindow, StatusNotifyProc notify
 void CBdStatChannel::EndStatusThread(int wait) {
     m_running.store(0);
     if (m_stop) ::SetEvent(m_stop.Get());
-    if (wait == 1 && m_thread.Valid()) {
-        ::WaitForSingleObject(m_thread.Get(), INFINITE);
-        m_thread.Reset();
+    if (wait != 1 || !m_thread.Valid()) return;
+    if (::GetThreadId(m_thread.Get()) == ::GetCurrentThreadId()) return;
+    // Half the limit for the thread to notice; then a receive in progress is cancelled.
+    const DWORD half = m_endLimitMs / 2;
+    if (::WaitForSingleObject(m_thread.Get(), half) == WAIT_TIMEOUT) {
+        if (IsOpen()) ReceiveCancel();
+        if (::WaitForSingleObject(m_thread.Get(), m_endLimitMs - half) == WAIT_TIMEOUT) {
+            {
+                std::lock_guard<std::mutex> lock(m_reportLock);
+                m_detached = true;
+            }
+            m_abandoned.store(true);
+            NoteAbandonedThread(L"status channel");
+        }
     }
+    m_thread.Reset();
 }
 
 DWORD CBdStatChannel::EnumChannel(int index) {
@@ -81,6 +93,8 @@ int CBdStatChannel::GetPrinterStatus() {
 }
 
 void CBdStatChannel::Report(UINT message, WPARAM wParam) const {
+    std::lock_guard<std::mutex> lock(m_reportLock);
+    if (m_detached) return;
     if (m_targetWindow != nullptr) {
         ::PostMessageW(m_targetWindow, message, wParam, 0);
     } else if (m_notify != nullptr) {

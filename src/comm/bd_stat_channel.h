@@ -7,10 +7,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "comm/bdapi_channel.h"
 #include "comm/status_notify.h"
+#include "comm/thread_abandon.h"
 #include "foundation/scoped_handle.h"
 
 namespace zev {
@@ -19,15 +21,21 @@ class CBdStatChannel : public CBdApiChannel {
 public:
     // kind kBdKindPrinter or kBdKindPort; no channel is preselected.
     CBdStatChannel(int kind, const wchar_t* name, CBdApiBase& base = CBdApiBase::Process());
-    // Ends the thread (waiting for it) and frees the status buffer. A derived class whose thread
-    // uses its own members must end the thread in its own destructor first.
+    // Ends the thread (waiting for it within the end limit) and frees the status buffer. A derived
+    // class whose thread uses its own members must end the thread in its own destructor first.
+    // An object whose thread was abandoned must not be destroyed (see DisposeAbandonable).
     ~CBdStatChannel() override;
 
     // 1 started; 0 when a thread is already running or cannot be created. Joins an earlier,
     // stopped thread first.
     virtual int StartStatusThread(HWND targetWindow, StatusNotifyProc notify, UINT_PTR userData);
-    // Asks the thread to stop; with wait == 1 also waits for it (without a time limit).
+    // Asks the thread to stop; with wait == 1 also waits for it within the end limit, cancelling
+    // a receive in progress half-way. A thread still inside a library call at the limit is
+    // abandoned (traced): it reports nothing more, and the object stays with it (Abandoned()).
     virtual void EndStatusThread(int wait);
+    // The longest EndStatusThread(1) waits; kDefaultEndLimitMs unless set.
+    void SetEndLimit(DWORD ms) { m_endLimitMs = ms; }
+    bool Abandoned() const { return m_abandoned.load(); }
     // One fetch into the status buffer: 1 fetched, 0 nothing, -1 channel not open, -2 no memory,
     // or the library's negative result.
     virtual int GetPrinterStatus();
@@ -62,6 +70,11 @@ private:
     HWND m_targetWindow = nullptr;
     ScopedHandle m_thread;
     std::atomic<LONG> m_running{0};
+    DWORD m_endLimitMs = kDefaultEndLimitMs;
+    std::atomic<bool> m_abandoned{false};
+    // Held while reporting, so that an abandoned thread cannot report into an owner that is gone.
+    mutable std::mutex m_reportLock;
+    bool m_detached = false;
     // Set when the thread is asked to stop, so that its pauses end at once.
     ScopedHandle m_stop{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
 };

@@ -117,8 +117,8 @@ int CDetailBdStatus::GetPrinterStatus() {
 }
 
 void CDetailBdStatus::Post(UINT message, int result) const {
-    const HWND window = TargetWindow();
-    if (window != nullptr) ::PostMessageW(window, message, static_cast<WPARAM>(static_cast<INT_PTR>(result)), 0);
+    // Through Report: a thread that was abandoned posts nothing more.
+    if (TargetWindow() != nullptr) Report(message, static_cast<WPARAM>(static_cast<INT_PTR>(result)));
 }
 
 // Mailbox errors and a wrong model go out as device-ID results; a channel that cannot be had as a

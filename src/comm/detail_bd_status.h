@@ -61,6 +61,8 @@ public:
     DWORD EnumChannel(int index) override;
 
     bool IsPrinting() const { return m_printing.load() != 0; }
+    // The printing flag until the next poll decides it again (the window's first status).
+    void SetPrinting(LONG printing) { m_printing.store(printing != 0 ? 1 : 0); }
     DWORD NormalInterval() const { return m_normalInterval.load(); }
     DWORD SlowInterval() const { return m_slowInterval.load(); }
     const std::wstring& MapFileName() const { return m_mapFileName; }

@@ -207,10 +207,8 @@ void CAnimPicture::Paint(HDC dc) noexcept {
     }
 }
 
-LRESULT CALLBACK CAnimPicture::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    CAnimPicture* self = WindowSubclass::OwnerOf<CAnimPicture>(hwnd);
-    if (!self) return ::DefWindowProcW(hwnd, msg, wParam, lParam);
-    const WindowSubclass& subclass = self->m_subclass;
+LRESULT CAnimPicture::Proc(void* owner, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* self = static_cast<CAnimPicture*>(owner);
     switch (msg) {
     case WM_TIMER:
         if (wParam == kTimerId) self->OnTimer();
@@ -228,7 +226,7 @@ LRESULT CALLBACK CAnimPicture::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
     default:
         break;
     }
-    return subclass.CallPrevious(hwnd, msg, wParam, lParam);
+    return WindowSubclass::CallPrevious(hwnd, msg, wParam, lParam);
 }
 
 }  // namespace zev

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "controls/window_subclass.h"
+#include "foundation/window_subclass.h"
 #include "foundation/gdi_owners.h"
 
 namespace zev {
@@ -59,7 +59,7 @@ public:
     bool TimerRunning() const noexcept { return m_timer != 0; }
 
 private:
-    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    static LRESULT Proc(void* owner, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void StartTimer() noexcept;
     void StopTimer() noexcept;
     void OnTimer() noexcept;

@@ -71,9 +71,8 @@ void CColorBar::Paint(HDC dc) noexcept {
     Fill(dc, m_layout.bar, m_barColor);
 }
 
-LRESULT CALLBACK CColorBar::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    CColorBar* self = WindowSubclass::OwnerOf<CColorBar>(hwnd);
-    if (!self) return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+LRESULT CColorBar::Proc(void* owner, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* self = static_cast<CColorBar*>(owner);
     switch (msg) {
     case WM_SIZE:
         self->m_client = ClientOf(hwnd);
@@ -82,19 +81,17 @@ LRESULT CALLBACK CColorBar::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     case WM_PAINT: {
         ScopedPaint paint(hwnd);
         // The control paints itself into this DC first; the bar goes over it.
-        self->m_subclass.CallPrevious(hwnd, WM_PAINT, reinterpret_cast<WPARAM>(paint.Get()), 0);
+        WindowSubclass::CallPrevious(hwnd, WM_PAINT, reinterpret_cast<WPARAM>(paint.Get()), 0);
         self->Paint(paint.Get());
         return 0;
     }
-    case WM_NCDESTROY: {
-        const WindowSubclass& subclass = self->m_subclass;
+    case WM_NCDESTROY:
         self->Detach();
-        return subclass.CallPrevious(hwnd, msg, wParam, lParam);
-    }
+        break;
     default:
         break;
     }
-    return self->m_subclass.CallPrevious(hwnd, msg, wParam, lParam);
+    return WindowSubclass::CallPrevious(hwnd, msg, wParam, lParam);
 }
 
 }  // namespace zev

@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "controls/color_bar_layout.h"
-#include "controls/window_subclass.h"
+#include "foundation/window_subclass.h"
 
 namespace zev {
 
@@ -28,7 +28,7 @@ public:
     void SetBkColor(COLORREF colour, bool redraw) noexcept;
 
 private:
-    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    static LRESULT Proc(void* owner, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void Layout(bool redraw) noexcept;
     void Paint(HDC dc) noexcept;
 

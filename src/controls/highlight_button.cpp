@@ -22,7 +22,20 @@ void CHighlightButton::CreateButtonFont() noexcept {
     m_font.Reset(::CreateFontW(-::MulDiv(m_pointSize, dpi, 72), 0, 0, 0, m_weight, FALSE, FALSE, FALSE,
                                DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, PROOF_QUALITY,
                                VARIABLE_PITCH | FF_SWISS, m_faceName));
-    if (m_font && Window()) ::SendMessageW(Window(), WM_SETFONT, reinterpret_cast<WPARAM>(m_font.Get()), TRUE);
+    if (m_font && Window()) {
+        m_previousFont = reinterpret_cast<HFONT>(::SendMessageW(Window(), WM_GETFONT, 0, 0));
+        ::SendMessageW(Window(), WM_SETFONT, reinterpret_cast<WPARAM>(m_font.Get()), TRUE);
+    }
+}
+
+void CHighlightButton::Release() noexcept {
+    // The font dies with this object: a button that lives on must not draw with it.
+    HWND button = Window();
+    if (button && m_font && reinterpret_cast<HFONT>(::SendMessageW(button, WM_GETFONT, 0, 0)) == m_font.Get()) {
+        ::SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(m_previousFont), FALSE);
+    }
+    m_previousFont = nullptr;
+    m_subclass.Detach();
 }
 
 bool CHighlightButton::OnDrawItem(const DRAWITEMSTRUCT& item) noexcept {
@@ -72,14 +85,12 @@ bool CHighlightButton::OnDrawItem(const DRAWITEMSTRUCT& item) noexcept {
     return true;
 }
 
-LRESULT CALLBACK CHighlightButton::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    CHighlightButton* self = WindowSubclass::OwnerOf<CHighlightButton>(hwnd);
-    if (!self) return ::DefWindowProcW(hwnd, msg, wParam, lParam);
-    const WindowSubclass& subclass = self->m_subclass;
+LRESULT CHighlightButton::Proc(void* owner, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* self = static_cast<CHighlightButton*>(owner);
     switch (msg) {
     case WM_SETFOCUS:
     case WM_KILLFOCUS: {
-        const LRESULT result = subclass.CallPrevious(hwnd, msg, wParam, lParam);
+        const LRESULT result = WindowSubclass::CallPrevious(hwnd, msg, wParam, lParam);
         ::InvalidateRect(hwnd, nullptr, FALSE);
         return result;
     }
@@ -89,7 +100,7 @@ LRESULT CALLBACK CHighlightButton::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
     default:
         break;
     }
-    return subclass.CallPrevious(hwnd, msg, wParam, lParam);
+    return WindowSubclass::CallPrevious(hwnd, msg, wParam, lParam);
 }
 
 }  // namespace zev

@@ -1,14 +1,14 @@
 // The highlighted button: an owner-drawn push button of a dialog whose window procedure the view
 // takes over. It is drawn in its own background colour with its own caption and font; the dialog
-// hands it its WM_DRAWITEM requests (OnDrawItem). Release gives the button its own procedure back
-// while the dialog lives on.
+// hands it its WM_DRAWITEM requests (OnDrawItem). Release gives the button its own procedure and
+// font back while the dialog lives on.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
-#include "controls/window_subclass.h"
+#include "foundation/window_subclass.h"
 #include "foundation/gdi_owners.h"
 
 namespace zev {
@@ -21,7 +21,8 @@ public:
     CHighlightButton& operator=(const CHighlightButton&) = delete;
 
     bool Attach(HWND button) noexcept { return m_subclass.Attach(button, this, Proc); }
-    void Release() noexcept { m_subclass.Detach(); }
+    // Gives the button its own procedure and, when it still uses ours, its previous font back.
+    void Release() noexcept;
     HWND Window() const noexcept { return m_subclass.Window(); }
 
     void SetBackground(COLORREF colour) noexcept { m_background.Reset(::CreateSolidBrush(colour)); }
@@ -29,7 +30,7 @@ public:
     void SetCaption(std::wstring text) { m_caption = std::move(text); }
     void SetWeight(int weight) noexcept { m_weight = weight; }
     // Creates the button's font once (point size 9, "MS Sans Serif", the weight set) and gives
-    // it to the button.
+    // it to the button; Release takes it back.
     void CreateButtonFont() noexcept;
     HFONT Font() const noexcept { return m_font.Get(); }
 
@@ -37,13 +38,14 @@ public:
     bool OnDrawItem(const DRAWITEMSTRUCT& item) noexcept;
 
 private:
-    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    static LRESULT Proc(void* owner, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
     WindowSubclass m_subclass;
     ScopedBrush m_background;
     int m_margin = 0;
     std::wstring m_caption;
     ScopedFont m_font;
+    HFONT m_previousFont = nullptr;  // the button's font before ours (not owned)
     int m_weight = FW_NORMAL;
     int m_pointSize = 9;
     const wchar_t* m_faceName = L"MS Sans Serif";

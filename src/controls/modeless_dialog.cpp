@@ -11,8 +11,10 @@ CModelessDialog::~CModelessDialog() {
 }
 
 INT_PTR CModelessDialog::Run() {
-    m_ending = false;
+    m_thread = ::GetCurrentThreadId();
+    m_claimed = false;
     m_result = 0;
+    m_ending = false;
     // The owner is disabled before the dialog exists, so that nothing reaches it meanwhile.
     const bool ownerDisabled = m_disableOwner && m_owner && ::IsWindowEnabled(m_owner);
     if (ownerDisabled) ::EnableWindow(m_owner, FALSE);
@@ -46,24 +48,31 @@ INT_PTR CModelessDialog::Run() {
 
     // The owner comes back before the dialog goes, so that activation returns to it.
     if (ownerDisabled) ::EnableWindow(m_owner, TRUE);
-    if (HWND still = m_hwnd.exchange(nullptr)) {
-        ::SetWindowLongPtrW(still, DWLP_USER, 0);
-        ::DestroyWindow(still);
-    }
+    // The derived dialog sees WM_DESTROY and WM_NCDESTROY; the thunk lets go of the window then.
+    if (HWND still = m_hwnd.load()) ::DestroyWindow(still);
+    m_hwnd = nullptr;
     return m_result;
 }
 
 void CModelessDialog::EndDialog(INT_PTR result) noexcept {
     bool expected = false;
-    if (!m_ending.compare_exchange_strong(expected, true)) return;
+    if (!m_claimed.compare_exchange_strong(expected, true)) return;
+    // Everything this call needs from the object is read before the flag: once the loop sees
+    // it, Run returns and the caller may free the object.
     m_result = result;
-    // Wakes the loop; when the window is not there yet, Run sees the flag before it waits.
-    if (HWND hwnd = m_hwnd) ::PostMessageW(hwnd, WM_NULL, 0, 0);
+    const DWORD thread = m_thread.load();
+    m_ending = true;
+    // Wakes the loop (a wake-up lost in a nested modal loop does no harm: the loop checks the
+    // flag before it waits again). When Run has not created the window yet, it sees the flag
+    // before it waits.
+    if (thread != 0) ::PostThreadMessageW(thread, WM_NULL, 0, 0);
 }
 
 void CModelessDialog::EndAbnormally() noexcept {
     bool expected = false;
-    if (m_ending.compare_exchange_strong(expected, true)) m_result = kAbnormalEnd;
+    if (!m_claimed.compare_exchange_strong(expected, true)) return;
+    m_result = kAbnormalEnd;
+    m_ending = true;
 }
 
 INT_PTR CModelessDialog::DialogProc(UINT msg, WPARAM wParam, LPARAM) {
@@ -84,12 +93,13 @@ INT_PTR CALLBACK CModelessDialog::Thunk(HWND hwnd, UINT msg, WPARAM wParam, LPAR
     auto* self = reinterpret_cast<CModelessDialog*>(::GetWindowLongPtrW(hwnd, DWLP_USER));
     if (!self) return FALSE;
     if (msg == WM_NCDESTROY) {
-        // Destroyed by someone else while running: the loop must not wait for an end that
-        // cannot come.
+        // The last message the dialog sees. Destroyed by someone else while running, the loop
+        // must not wait for an end that cannot come.
+        const INT_PTR handled = self->DialogProc(msg, wParam, lParam);
         ::SetWindowLongPtrW(hwnd, DWLP_USER, 0);
         self->m_hwnd = nullptr;
         self->EndAbnormally();
-        return FALSE;
+        return handled;
     }
     return self->DialogProc(msg, wParam, lParam);
 }

@@ -7,7 +7,9 @@
 // so that the caller's own loop still sees it. A dialog window destroyed by someone else (its
 // owner going away, for example) ends the loop abnormally too.
 //
-// Derived dialogs override OnInitDialog and DialogProc. After Run returns, the window is gone.
+// Derived dialogs override OnInitDialog and DialogProc; DialogProc sees every message up to and
+// including WM_DESTROY and WM_NCDESTROY, with GetSafeHwnd still the window. After Run returns,
+// the window is gone.
 #pragma once
 
 #include <windows.h>
@@ -64,8 +66,10 @@ private:
     HWND m_owner;
     bool m_disableOwner = false;
     std::atomic<HWND> m_hwnd{nullptr};
-    std::atomic<bool> m_ending{false};
+    std::atomic<DWORD> m_thread{0};        // the thread that runs the loop, for its wake-up
+    std::atomic<bool> m_claimed{false};    // the first end (EndDialog or abnormal) took it
     std::atomic<INT_PTR> m_result{0};
+    std::atomic<bool> m_ending{false};     // set last: the loop may end and the object go
 };
 
 }  // namespace zev

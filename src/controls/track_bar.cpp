@@ -60,36 +60,53 @@ LRESULT CALLBACK ArrowKeyFilter(int code, WPARAM wParam, LPARAM lParam) {
 
 // One filter hook per thread, shared by the thread's track bars and removed with the last one,
 // so that no hook into this module outlives its windows.
+// When a thread started: a thread that got the id of an ended one has another start.
+ULONGLONG ThreadStart() {
+    FILETIME created{}, exited{}, kernel{}, user{};
+    if (!::GetThreadTimes(::GetCurrentThread(), &created, &exited, &kernel, &user)) return 0;
+    return (ULONGLONG{created.dwHighDateTime} << 32) | created.dwLowDateTime;
+}
+
 class CThreadHooks {
 public:
     // False when the hook cannot be set: that window then does not count as a user.
     bool AddUser() {
         CriticalSectionLock lock(m_lock);
         const DWORD thread = ::GetCurrentThreadId();
-        for (Entry& e : m_entries) {
-            if (e.dwThreadId == thread) {
-                ++e.nUsers;
-                return true;
-            }
+        const ULONGLONG started = ThreadStart();
+        auto it = Find(thread);
+        if (it != m_entries.end() && it->started == started) {
+            ++it->nUsers;
+            return true;
+        }
+        if (it != m_entries.end()) {
+            // A thread that ended with track bars left (their windows went without messages):
+            // the system removed its hook, and the handle names none any more.
+            it->hook.Release();
+            m_entries.erase(it);
         }
         ScopedHook hook(::SetWindowsHookExW(WH_MSGFILTER, &ArrowKeyFilter, nullptr, thread));
         if (!hook) return false;
-        m_entries.push_back({thread, std::move(hook), 1});
+        m_entries.push_back({thread, started, std::move(hook), 1});
         return true;
     }
     void RemoveUser() {
         CriticalSectionLock lock(m_lock);
-        const DWORD thread = ::GetCurrentThreadId();
-        auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.dwThreadId == thread; });
+        auto it = Find(::GetCurrentThreadId());
         if (it != m_entries.end() && --it->nUsers == 0) m_entries.erase(it);
     }
 
 private:
     struct Entry {
         DWORD dwThreadId;
+        ULONGLONG started;
         ScopedHook hook;
         int nUsers;
     };
+    std::vector<Entry>::iterator Find(DWORD thread) {
+        return std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.dwThreadId == thread; });
+    }
+
     CriticalSection m_lock;
     std::vector<Entry> m_entries;
 };
@@ -285,11 +302,7 @@ void CTrackBar::PaintTicks(HDC dc) const {
         ::FillRect(dc, &r, brush);
     };
     const int32_t range = m_model.Range();
-    const int64_t frequency = m_model.TickFrequency();
-    if (m_model.TicksShown() && frequency > 0 && range > 0) {
-        // Ticks closer than a pixel are drawn at a multiple of the frequency that spaces them.
-        int64_t every = frequency;
-        while (range / every > m_model.ChannelLength()) every += frequency;
+    if (const int64_t every = m_model.TickSpacing(); every > 0) {
         for (int64_t step = 0; step <= range; step += every) tick(static_cast<int32_t>(step), kShortTick);
     }
     tick(0, kLongTick);

@@ -36,6 +36,15 @@ void CTrackBarModel::Layout(int32_t nWidth, int32_t nHeight) {
     m_nChannelLength = static_cast<int32_t>(std::clamp<int64_t>(length, 1, kInt32Max));
 }
 
+int64_t CTrackBarModel::TickSpacing() const {
+    if (!m_bTicksShown || m_nTickFrequency <= 0 || m_nRange <= 0) return 0;
+    // range / (k * frequency) <= length holds from k = range / ((length + 1) * frequency) + 1 on:
+    // computed, not searched, for a range of 2^31 - 1 over a few pixels.
+    const int64_t pixels = int64_t{std::max(m_nChannelLength, 0)} + 1;
+    const int64_t frequency = m_nTickFrequency;
+    return (m_nRange / (pixels * frequency) + 1) * frequency;
+}
+
 int32_t CTrackBarModel::StepX(int32_t nStep) const {
     // Steps are spread evenly: every step gets length / range pixels (or shares a pixel with its
     // neighbours when the range is longer than the channel) and the remainder is spread as one

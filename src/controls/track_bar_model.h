@@ -90,6 +90,10 @@ public:
     const TrackBarMetrics& Metrics() const { return m_metrics; }
     int32_t ChannelY() const { return 10 - m_metrics.nThumbTopAdjust; }
     int32_t ChannelLength() const { return m_nChannelLength; }
+    // Steps between two short ticks: the smallest multiple of the tick frequency that keeps the
+    // ticks no closer than a pixel (range / spacing <= channel length); 0 when no short ticks
+    // are drawn (ticks hidden, no frequency or no range).
+    int64_t TickSpacing() const;
     // x of the thumb's centre at a step (0 .. range).
     int32_t StepX(int32_t nStep) const;
     int32_t ThumbX() const { return StepX(m_nPosition); }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "foundation/scoped_handle.h"
+#include "foundation/text_util.h"
 #include "foundation/trace_log.h"
 
 namespace zev {
@@ -105,16 +106,30 @@ std::optional<std::u16string> ReadCommandFile(const std::wstring& path) {
     return DecodeParamFile(bytes);
 }
 
+std::wstring ResolveCommandFile(const std::wstring& given) {
+    if (given.empty()) return {};
+    for (const std::wstring& path : {given, TempFolder() + L"\\" + given}) {
+        const DWORD attributes = ::GetFileAttributesW(path.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+        const std::wstring canonical = Canonical(path);
+        return canonical.empty() ? path : canonical;
+    }
+    return {};
+}
+
+bool SameFilePath(const std::wstring& a, const std::wstring& b) {
+    const std::wstring fullA = Canonical(a);
+    const std::wstring fullB = Canonical(b);
+    return !fullA.empty() && EqualIgnoringCase(fullA, fullB);
+}
+
 ParamReadResult ReadCommandText(std::u16string_view text, ParamValues& values) {
     const ParamFileLoader loader = [](std::u16string_view given) -> std::optional<ParamFileText> {
-        const std::wstring candidates[] = {WideText(given), TempFolder() + L"\\" + WideText(given)};
-        for (const std::wstring& path : candidates) {
-            if (std::optional<std::u16string> content = ReadCommandFile(path)) {
-                const std::wstring canonical = Canonical(path);
-                return ParamFileText{U16Text(canonical.empty() ? path : canonical), std::move(*content)};
-            }
-        }
-        return std::nullopt;
+        const std::wstring path = ResolveCommandFile(WideText(given));
+        if (path.empty()) return std::nullopt;
+        std::optional<std::u16string> content = ReadCommandFile(path);
+        if (!content) return std::nullopt;
+        return ParamFileText{U16Text(path), std::move(*content)};
     };
     return ReadParamText(text, loader, values);
 }

@@ -32,19 +32,19 @@ bool IsOwnCommandFile(const std::wstring& path);
 // Deletes path when it is this system's own command file; false when it is not, or is not there.
 bool DeleteOwnCommandFile(const std::wstring& path);
 
+// Where ReadCommandText finds the command file a text names: the path as given, or else within
+// the temporary folder, whichever exists first; made full (".." resolved) and long (no 8.3
+// names), so that two spellings of one file compare equal. Empty when neither exists.
+std::wstring ResolveCommandFile(const std::wstring& given);
+
+// True when a and b, both made full and long, name the same place (case ignored).
+bool SameFilePath(const std::wstring& a, const std::wstring& b);
+
 // The text of a command file (up to kMaxParamFileBytes); none when it cannot be read.
 std::optional<std::u16string> ReadCommandFile(const std::wstring& path);
 
 // Parses a command text, following "/FU" into files on disk: the path as given, and when that
 // cannot be read, the path within the temporary folder. The files are not deleted here.
 ParamReadResult ReadCommandText(std::u16string_view text, ParamValues& values);
-
-// UTF-16 texts of the portable code and of Win32 share one layout.
-inline std::wstring WideText(std::u16string_view s) {
-    return std::wstring(s.begin(), s.end());
-}
-inline std::u16string U16Text(std::wstring_view s) {
-    return std::u16string(s.begin(), s.end());
-}
 
 }  // namespace zev

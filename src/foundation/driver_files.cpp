@@ -62,7 +62,7 @@ bool IsFullPath(const wchar_t* path) {
     if (path == nullptr) return false;
     const bool drive = ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z')) &&
                        path[1] == L':' && path[2] == L'\\';
-    const bool unc = path[0] == L'\\' && path[1] == L'\\' && path[2] != L'\0';
+    const bool unc = path[0] == L'\\' && path[1] == L'\\' && path[2] != L'\0' && path[2] != L'\\';
     return drive || unc;
 }
 

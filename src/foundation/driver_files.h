@@ -24,7 +24,8 @@ bool GetDriverFilesOfPrinter(const wchar_t* printerName, DriverFiles& files);
 // Driver files of an installed driver, its name compared ignoring case.
 bool GetDriverFilesOfDriver(const wchar_t* driverName, DriverFiles& files);
 
-// A drive-letter path ("C:\...") or a UNC path ("\\server\...").
+// A drive-letter path ("C:\...") or a UNC path ("\\server\..."): a path that no search through
+// the current folder or the library search path can change. The one rule for every full path.
 bool IsFullPath(const wchar_t* path);
 // A non-empty name without a folder part ("\", "/" or ":").
 bool IsPlainFileName(const wchar_t* name);

@@ -62,8 +62,11 @@ using ScopedPrinterDC = ScopedResource<HDC, traits::PrinterDC>;
 // An object selected into a DC; the object that was selected before comes back on exit.
 class ScopedSelectObject {
 public:
+    // A region is refused (not selected): for it SelectObject returns a region type, not the
+    // previous object, so there is nothing to put back. Clip with SelectClipRgn instead.
     ScopedSelectObject(HDC dc, HGDIOBJ object) noexcept
-        : m_dc(dc), m_old(dc && object ? ::SelectObject(dc, object) : nullptr) {}
+        : m_dc(dc),
+          m_old(dc && object && ::GetObjectType(object) != OBJ_REGION ? ::SelectObject(dc, object) : nullptr) {}
     ~ScopedSelectObject() {
         if (m_old && m_old != HGDI_ERROR) ::SelectObject(m_dc, m_old);
     }

@@ -42,10 +42,6 @@ ReadResult ReadLanguageBlock(const wchar_t* profilePath, std::u16string& block) 
     }
 }
 
-std::wstring Wide(const std::u16string& text) {
-    return std::wstring(reinterpret_cast<const wchar_t*>(text.data()), text.size());
-}
-
 // True when the section's ResDll names a file in the profile's folder.
 bool ResourceModuleExists(const std::wstring& section, const std::wstring& profileFolder, const wchar_t* profilePath) {
     if (profileFolder.empty()) return false;
@@ -72,7 +68,7 @@ int ChooseSection(LANGID userLanguage, const wchar_t* profilePath, std::vector<L
     }
     const std::wstring folder = FolderOf(profilePath);
     auto usable = [&](int index) {
-        return index >= 0 && ResourceModuleExists(Wide(entries[static_cast<size_t>(index)].section), folder, profilePath);
+        return index >= 0 && ResourceModuleExists(WideText(entries[static_cast<size_t>(index)].section), folder, profilePath);
     };
     int index = ChooseLanguageEntry(entries, userLanguage);
     if (usable(index)) return index;
@@ -90,7 +86,7 @@ int SelectedSection(LANGID userLanguage, const wchar_t* profilePath, std::wstrin
     std::vector<LanguageEntry> entries;
     const int index = ChooseSection(userLanguage, profilePath, entries);
     if (index < 0) return index;
-    section = Wide(entries[static_cast<size_t>(index)].section);
+    section = WideText(entries[static_cast<size_t>(index)].section);
     return index;
 }
 

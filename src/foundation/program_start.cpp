@@ -1,7 +1,9 @@
 #include "foundation/program_start.h"
 
 #include "foundation/command_file.h"
+#include "foundation/driver_files.h"
 #include "foundation/param_texts.h"
+#include "foundation/text_util.h"
 #include "foundation/trace_log.h"
 
 namespace zev {
@@ -30,7 +32,7 @@ public:
 };
 
 bool StartChecked(const std::wstring& program, const ParamText& commandLine, ScopedHandle* process) {
-    if (!IsFullProgramPath(program) || !commandLine.Ok()) {
+    if (!IsFullPath(program.c_str()) || !commandLine.Ok()) {
         TraceOutText(L"StartProgram: refused, program path is not a full path or cannot be quoted", program.c_str());
         return false;
     }
@@ -46,13 +48,6 @@ ProgramStarter& SystemSeam<ProgramStarter>() {
     return starter;
 }
 
-bool IsFullProgramPath(const std::wstring& path) {
-    const wchar_t letter = path.empty() ? L'\0' : static_cast<wchar_t>(path[0] | 0x20);
-    const bool drive = path.size() > 3 && letter >= L'a' && letter <= L'z' && path[1] == L':' && path[2] == L'\\';
-    const bool unc = path.size() > 2 && path[0] == L'\\' && path[1] == L'\\' && path[2] != L'\\';
-    return drive || unc;
-}
-
 bool StartProgram(const std::wstring& program, const std::wstring& arguments, ScopedHandle* process) {
     return StartChecked(program, ProgramCommandLine(U16Text(program), U16Text(arguments)), process);
 }
@@ -63,7 +58,7 @@ bool StartWithParamFile(const std::wstring& program, const ParamText& text) {
                      WideText(text.refused).c_str());
         return false;
     }
-    if (!IsFullProgramPath(program) || !ProgramCommandLine(U16Text(program), u"").Ok()) {
+    if (!IsFullPath(program.c_str()) || !ProgramCommandLine(U16Text(program), u"").Ok()) {
         TraceOutText(L"StartWithParamFile: refused, program path is not a full path or cannot be quoted",
                      program.c_str());
         return false;

@@ -32,9 +32,6 @@ public:
 template <>
 ProgramStarter& SystemSeam<ProgramStarter>();
 
-// "X:\..." or "\\server\share\...": a path that no search through the current folder can change.
-bool IsFullProgramPath(const std::wstring& path);
-
 // Starts program with the command line "\"program\"" followed by a blank and arguments (when
 // there are any). Refused, traced, when program is not a full path or cannot be quoted safely.
 bool StartProgram(const std::wstring& program, const std::wstring& arguments, ScopedHandle* process = nullptr);

@@ -52,16 +52,8 @@ struct SetupLocation {
     std::wstring driverDir;
 };
 
-std::u16string ToU16(std::wstring_view s) {
-    return std::u16string(s.begin(), s.end());
-}
-
-std::wstring ToWide(std::u16string_view s) {
-    return std::wstring(s.begin(), s.end());
-}
-
 std::u16string DecodeSystemCodePage(std::string_view bytes) {
-    return ToU16(FromSystemCodePage(std::string(bytes)));
+    return U16Text(FromSystemCodePage(bytes));
 }
 
 bool EqualsIgnoringCase(const wchar_t* a, const wchar_t* b) {
@@ -157,7 +149,7 @@ bool LocateByDriver(const wchar_t* driverName, SetupLocation& out) {
 std::u16string SystemFolder() {
     wchar_t dir[MAX_PATH] = {};
     const UINT len = ::GetSystemDirectoryW(dir, MAX_PATH);
-    return len > 0 && len < MAX_PATH ? ToU16(std::wstring_view(dir, len)) : std::u16string();
+    return len > 0 && len < MAX_PATH ? U16Text(std::wstring_view(dir, len)) : std::u16string();
 }
 
 // Identity and state of a file: a cached parse is reused only while all of it is unchanged.
@@ -226,7 +218,7 @@ std::shared_ptr<const SetupDataTables> LoadSetupData(const std::wstring& path, c
 
     SetupDataContext context;
     context.os = CurrentOsVersion();
-    context.driverDir = ToU16(driverDir);
+    context.driverDir = U16Text(driverDir);
     context.systemDir = SystemFolder();
     ParseCache& cache = TheParseCache();
     if (auto cached = cache.Find(path, context, stamp)) return cached;
@@ -272,12 +264,12 @@ std::shared_ptr<const SetupDataTables> LoadFile(const wchar_t* filePath) {
 std::wstring StringOf(const std::shared_ptr<const SetupDataTables>& tables, const wchar_t* keyPath,
                       const wchar_t* valueName) {
     if (!tables || keyPath == nullptr || valueName == nullptr) return {};
-    return ToWide(LookupSetupString(*tables, ToU16(keyPath), ToU16(valueName)));
+    return WideText(LookupSetupString(*tables, U16Text(keyPath), U16Text(valueName)));
 }
 
 LONG NumberOf(const std::shared_ptr<const SetupDataTables>& tables, const wchar_t* keyPath, const wchar_t* valueName) {
     if (!tables || keyPath == nullptr || valueName == nullptr) return -1;
-    const std::optional<uint32_t> number = LookupSetupNumber(*tables, ToU16(keyPath), ToU16(valueName));
+    const std::optional<uint32_t> number = LookupSetupNumber(*tables, U16Text(keyPath), U16Text(valueName));
     return number ? static_cast<LONG>(*number) : -1;
 }
 

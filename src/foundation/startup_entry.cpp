@@ -9,6 +9,7 @@
 #include "foundation/command_file.h"
 #include "foundation/param_texts.h"
 #include "foundation/scoped_handle.h"
+#include "foundation/text_util.h"
 
 namespace zev {
 
@@ -71,17 +72,20 @@ bool DeleteStartupEntry(const std::wstring& name) {
     return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
 }
 
-bool DeleteStartupEntryContaining(const std::wstring& text) {
+bool DeleteStartupEntryOfCommandFile(const std::wstring& commandFile) {
     const ScopedKey key = OpenList(KEY_QUERY_VALUE | KEY_SET_VALUE);
-    if (!key || text.empty()) return false;
+    if (!key || commandFile.empty()) return false;
     for (DWORD index = 0;; ++index) {
         wchar_t name[16384];
         DWORD nameChars = static_cast<DWORD>(std::size(name));
         if (::RegEnumValueW(key.Get(), index, name, &nameChars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
             return false;
         }
+        // The entry holds the path as it was written (short names, ".."); compare where it leads.
         std::wstring data;
-        if (ReadText(key.Get(), name, data) && data.find(text) != std::wstring::npos) {
+        if (!ReadText(key.Get(), name, data)) continue;
+        const std::wstring named = ResolveCommandFile(WideText(CommandFileOfStartupCommand(U16Text(data))));
+        if (!named.empty() && SameFilePath(named, commandFile)) {
             return ::RegDeleteValueW(key.Get(), name) == ERROR_SUCCESS;
         }
     }

@@ -21,8 +21,9 @@ bool StartupEntryExists(const std::wstring& name);
 bool WriteStartupEntry(const std::wstring& name, const std::wstring& data);
 // Deletes the value; true when it is gone afterwards.
 bool DeleteStartupEntry(const std::wstring& name);
-// Deletes the first value whose data contains text; false when none does.
-bool DeleteStartupEntryContaining(const std::wstring& text);
+// Deletes the first value whose command names commandFile with "/FU" (the two paths compared by
+// the place they lead to, see ResolveCommandFile); false when none does.
+bool DeleteStartupEntryOfCommandFile(const std::wstring& commandFile);
 // Deletes the command file the entry's data names (the quoted path after its first "/F") when
 // that file exists and is this system's own; true when a file was deleted.
 bool DeleteStartupEntryCommandFile(const std::wstring& name);

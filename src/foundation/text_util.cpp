@@ -1,5 +1,6 @@
 #include "foundation/text_util.h"
 
+#include <climits>
 #include <cwchar>
 
 namespace zev {
@@ -26,12 +27,22 @@ bool ToSystemCodePage(const std::wstring& text, std::string& out) {
     return true;
 }
 
-std::wstring FromSystemCodePage(const std::string& text) {
-    if (text.empty()) return {};
-    const int len = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+std::string ToUtf8(std::wstring_view text) {
+    if (text.empty() || text.size() > static_cast<size_t>(INT_MAX)) return {};
+    const int len = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                          nullptr, nullptr);
+    if (len <= 0) return {};
+    std::string out(static_cast<size_t>(len), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), len, nullptr, nullptr);
+    return out;
+}
+
+std::wstring FromCodePage(std::string_view text, UINT codePage) {
+    if (text.empty() || text.size() > static_cast<size_t>(INT_MAX)) return {};
+    const int len = ::MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     if (len <= 0) return {};
     std::wstring out(static_cast<size_t>(len), L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), len);
+    ::MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), out.data(), len);
     return out;
 }
 

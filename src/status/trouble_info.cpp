@@ -1,10 +1,10 @@
 #include "status/trouble_info.h"
 
 #include <cwchar>
-#include <cwctype>
 
 #include "comm/bdapi_binding.h"
 #include "comm/bdapi_channel.h"
+#include "foundation/driver_files.h"
 #include "foundation/driver_key.h"
 #include "foundation/fault_guard.h"
 #include "foundation/language_section.h"
@@ -23,18 +23,12 @@ bool EndsWithExe(const std::wstring& path) {
     return path.size() >= kExeChars && ::_wcsicmp(path.c_str() + path.size() - kExeChars, kExe) == 0;
 }
 
-bool IsFullPath(const std::wstring& path) {
-    const bool drive = path.size() >= 3 && std::iswalpha(path[0]) && path[1] == L':' && path[2] == L'\\';
-    const bool unc = path.size() >= 3 && path[0] == L'\\' && path[1] == L'\\';
-    return drive || unc;
-}
-
 // The utility library, loaded for one decision and unloaded when it goes away.
 class UtilityLibrary {
 public:
     explicit UtilityLibrary(const std::wstring& path) {
         // Only a full path is loaded: a bare name would be searched for through the current folder.
-        if (IsFullPath(path)) m_module.Reset(::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+        if (IsFullPath(path.c_str())) m_module.Reset(::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
     }
     bool Loaded() const { return m_module.Get() != nullptr; }
     bool Has(const char* name) const { return Loaded() && ::GetProcAddress(m_module.Get(), name) != nullptr; }

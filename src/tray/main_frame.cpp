@@ -3,6 +3,7 @@
 #include <winspool.h>
 
 #include "foundation/driver_key.h"
+#include "foundation/monitor_switch.h"
 #include "foundation/reg_key.h"
 #include "foundation/printer_presence.h"
 #include "foundation/resource_paths.h"

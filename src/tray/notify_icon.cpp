@@ -34,19 +34,24 @@ NOTIFYICONDATAW CNotifyIcon::Data(UINT flags) const {
 bool CNotifyIcon::Add() {
     if (m_window == nullptr || !m_icons[m_index]) return false;
     NOTIFYICONDATAW data = Data(NIF_MESSAGE | NIF_ICON | NIF_TIP);
-    m_added = ::Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+    // An add fails for an icon the shell has already (it kept it over a "TaskbarCreated", or an
+    // earlier add that timed out went through): then the icon is brought up to date instead.
+    if (::Shell_NotifyIconW(NIM_ADD, &data) || ::Shell_NotifyIconW(NIM_MODIFY, &data)) m_added = true;
     return m_added;
 }
 
 bool CNotifyIcon::Modify(DWORD selected) {
     m_index = TrayIconIndex(selected);
-    if (!m_added) return false;
+    if (m_window == nullptr) return false;
     NOTIFYICONDATAW data = Data(NIF_ICON | NIF_TIP);
-    return ::Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+    if (!::Shell_NotifyIconW(NIM_MODIFY, &data)) return false;
+    m_added = true;
+    return true;
 }
 
 void CNotifyIcon::Delete() {
-    if (!m_added) return;
+    // Always asked: the shell may hold the icon whatever an add answered.
+    if (m_window == nullptr) return;
     NOTIFYICONDATAW data = Data(0);
     ::Shell_NotifyIconW(NIM_DELETE, &data);
     m_added = false;

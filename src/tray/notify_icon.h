@@ -34,13 +34,15 @@ public:
     bool LoadIcons(HMODULE resources);
     // Sets the window, tip and icon index used by Add and Modify; false when the tip is too long.
     bool Prepare(HWND window, const wchar_t* tip, DWORD selected);
-    // Adds the entry (again, after the shell restarted); true when the shell took it.
+    // Adds the entry (again, after the shell restarted); an entry the shell has already is
+    // modified instead. True when the entry is there afterwards.
     bool Add();
-    // Shows the icon of another index.
+    // Shows the icon of another index; false when the shell has no entry to modify.
     bool Modify(DWORD selected);
-    // Removes the entry when it was added.
+    // Removes the entry (asked of the shell whenever a window was prepared).
     void Delete();
 
+    // Whether the last add or modify found the entry there.
     bool Added() const { return m_added; }
     int Index() const { return m_index; }
 

@@ -96,7 +96,7 @@ void CTrayIconApp::DeleteStartupReg(const wchar_t* printerName, const wchar_t* c
         DeleteStartupEntry(printerName);
         return;
     }
-    if (!IsEmptyText(commandFile)) DeleteStartupEntryContaining(commandFile);
+    if (!IsEmptyText(commandFile)) DeleteStartupEntryOfCommandFile(commandFile);
 }
 
 void CTrayIconApp::DelOldIconRegFile(const wchar_t* valueName) { DeleteStartupEntryCommandFile(valueName); }

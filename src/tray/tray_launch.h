@@ -17,7 +17,8 @@ bool StartStatusProgram(TrayPrinter printer, bool preferences);
 
 // An extension item that is not a utility call: below id 950 the driver update (opened through the
 // shell) or a program started with a command file, from 950 a program opened through the shell.
-// False when nothing was started.
+// A program given by a bare file name is taken from the driver's install folder or the system
+// folder; one that is neither there nor a full path is refused. False when nothing was started.
 bool LaunchMenuValue(const TrayPrinter& printer, int id, const std::wstring& value);
 
 // A notice of the agent in a message box.

@@ -5,7 +5,9 @@
 #include "foundation/driver_addon.h"
 #include "foundation/driver_key.h"
 #include "foundation/reg_key.h"
+#include "foundation/resource_text.h"
 #include "foundation/setup_data.h"
+#include "foundation/text_util.h"
 #include "foundation/trace_log.h"
 
 namespace zev {
@@ -19,11 +21,6 @@ constexpr int kNoBitmapWidth = 20;
 constexpr int kShieldOffset = 5;
 constexpr int kShieldShrink = 4;
 constexpr int kShieldIconId = 32518;  // IDI_SHIELD
-
-std::u16string_view View(const std::wstring& text) {
-    return std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size());
-}
-std::wstring Wide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
 
 std::wstring MenuKeyPath(const TrayPrinter& printer) {
     return std::wstring(kDriverKeyPrefix) + printer.driverName + L"\\Menu";
@@ -39,7 +36,7 @@ std::wstring GetDepExeName(const TrayPrinter& printer) {
     wchar_t value[kMaxText] = {};
     GetDriverRegString(value, kMaxText, L"DepExe", printer.driverName.c_str(), printer.modelId.c_str(),
                        printer.printerName.c_str());
-    return Upper(Wide(tray::FileNamePart(View(value))));
+    return Upper(WideText(tray::FileNamePart(U16View(value))));
 }
 
 // Ink ordering is offered when HKEY_LOCAL_MACHINE\Software\ORVIK\<driver> IO_URL opens.
@@ -79,12 +76,6 @@ private:
     std::wstring m_separators;
 };
 
-std::wstring LoadText(HMODULE module, UINT id) {
-    wchar_t text[kMaxText] = {};
-    const int n = ::LoadStringW(module, id, text, kMaxText);
-    return n > 0 ? std::wstring(text, static_cast<size_t>(n)) : std::wstring();
-}
-
 }  // namespace
 
 std::wstring ReadMenuValue(const TrayPrinter& printer, int id) {
@@ -96,8 +87,8 @@ bool GetDriverUpdateExeName(const TrayPrinter& printer, std::wstring& fileName, 
     wchar_t value[kMaxText] = {};
     GetDriverRegString(value, kMaxText, L"DriverUpdateName", printer.driverName.c_str(), printer.modelId.c_str(),
                        printer.printerName.c_str());
-    fileName = Upper(Wide(tray::FileNamePart(View(value))));
-    folder = Wide(tray::FolderPart(View(value)));
+    fileName = Upper(WideText(tray::FileNamePart(U16View(value))));
+    folder = WideText(tray::FolderPart(U16View(value)));
     return !fileName.empty();
 }
 
@@ -123,7 +114,7 @@ void CTrayMenu::AddExMenu(HMODULE resources, HMODULE bitmaps, const TrayPrinter&
     const std::wstring depExe = GetDepExeName(printer);
     int inkOrderId = 0;
     for (int id = tray::kFirstExtensionId; id <= tray::kLastExtensionId && !depExe.empty(); ++id) {
-        if (tray::IsInkOrderValue(View(values.CheckValue(id)), View(depExe))) {
+        if (tray::IsInkOrderValue(U16View(values.CheckValue(id)), U16View(depExe))) {
             inkOrderId = id;
             break;
         }
@@ -137,8 +128,10 @@ void CTrayMenu::AddExMenu(HMODULE resources, HMODULE bitmaps, const TrayPrinter&
     std::vector<int> shown;
     for (int id = tray::kFirstExtensionId; id <= tray::kLastExtensionId; ++id) {
         if (values.Value(id).empty()) continue;
-        const std::wstring text = (id == inkOrderId && !inkOrderEnabled) ? std::wstring() : LoadText(resources, id);
+        std::wstring text;
+        if (id != inkOrderId || inkOrderEnabled) LoadResourceText(resources, id, text);
         if (text.empty()) continue;
+        if (text.size() >= kMaxText) text.resize(kMaxText - 1);  // the item keeps what its buffer holds
         Slot& slot = m_slots[id - tray::kFirstExtensionId];
         slot.id = static_cast<UINT>(id);
         CopyFixed(slot.text, text.c_str());
@@ -147,7 +140,7 @@ void CTrayMenu::AddExMenu(HMODULE resources, HMODULE bitmaps, const TrayPrinter&
         if (slot.bitmap && ::GetObjectW(slot.bitmap.Get(), sizeof info, &info) == sizeof info) {
             slot.bitmapSize = {info.bmWidth, info.bmHeight};
         }
-        slot.driverUpdate = haveUpdate && tray::ContainsNoCase(View(values.CheckValue(id)), View(updateFile));
+        slot.driverUpdate = haveUpdate && tray::ContainsNoCase(U16View(values.CheckValue(id)), U16View(updateFile));
         const int shieldWidth = slot.bitmapSize.cx - kShieldShrink;
         const int shieldHeight = slot.bitmapSize.cy - kShieldShrink;
         if (slot.driverUpdate && !m_shield && shieldWidth > 0 && shieldHeight > 0) {
@@ -157,7 +150,7 @@ void CTrayMenu::AddExMenu(HMODULE resources, HMODULE bitmaps, const TrayPrinter&
         shown.push_back(id);
     }
 
-    const std::vector<int> separators = tray::ParseSeparatorPositions(View(values.Separators()));
+    const std::vector<int> separators = tray::ParseSeparatorPositions(U16View(values.Separators()));
     for (const tray::MenuEntry& entry : tray::PlanExtensionItems(shown, separators)) {
         if (entry.separator) {
             ::AppendMenuW(m_popup, MF_SEPARATOR, 0, nullptr);

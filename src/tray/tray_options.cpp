@@ -4,6 +4,7 @@
 
 #include "foundation/command_file.h"
 #include "foundation/param_file.h"
+#include "foundation/text_util.h"
 #include "foundation/trace_log.h"
 
 namespace zev {

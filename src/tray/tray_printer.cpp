@@ -15,20 +15,6 @@
 
 namespace zev {
 
-constexpr wchar_t kZevSetting[] = L"ZEVSetting";
-
-bool IsMonitorSwitchedOff(const wchar_t* printerName) {
-    if (IsEmptyText(printerName)) return false;
-    ScopedPrinter printer;
-    if (!::OpenPrinterW(const_cast<wchar_t*>(printerName), printer.Put(), nullptr)) return false;
-    DWORD type = 0;
-    DWORD value = 0;
-    DWORD needed = 0;
-    const DWORD rc = ::GetPrinterDataW(printer.Get(), const_cast<wchar_t*>(kZevSetting), &type,
-                                       reinterpret_cast<BYTE*>(&value), sizeof value, &needed);
-    return rc == ERROR_SUCCESS && type == REG_DWORD && needed == sizeof value && value == 1;
-}
-
 bool IsTrayAgentWindow(HWND window) {
     return IsExpectedWindow(window, TrayAgentWindow());
 }

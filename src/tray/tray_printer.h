@@ -3,13 +3,10 @@
 
 #include <windows.h>
 
+#include "foundation/monitor_switch.h"
 #include "tray/tray_menu.h"
 
 namespace zev {
-
-// True when the printer's spooler data "ZEVSetting" is the DWORD 1: the driver switched the
-// status monitor off for it.
-bool IsMonitorSwitchedOff(const wchar_t* printerName);
 
 // True when window is a tray agent's main window (class and title), so that a handle read from the
 // shared map is posted to only then.

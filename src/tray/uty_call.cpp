@@ -8,18 +8,9 @@
 #include "foundation/trace_log.h"
 #include "tray/menu_values.h"
 #include "tray/utility_api.h"
+#include "foundation/text_util.h"
 
 namespace zev {
-
-namespace {
-
-std::u16string_view View(const wchar_t* text) {
-    return std::u16string_view(reinterpret_cast<const char16_t*>(text), std::char_traits<wchar_t>::length(text));
-}
-
-const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
-
-}  // namespace
 
 std::wstring CUtyCall::SemaphoreName(const wchar_t* printerName) {
     return KernelObjectName(L"", printerName != nullptr ? printerName : L"");
@@ -35,7 +26,7 @@ bool CUtyCall::IsUtyCallMenu(const wchar_t* driverName, const wchar_t* printerNa
     wchar_t utility[kMaxText] = {};
     ::GetPrivateProfileStringW(modelId, L"UTILITY", L"", utility, kMaxText, profile);
     // An empty UTILITY names no library (it would otherwise match every value).
-    return tray::ContainsNoCase(View(value), View(utility));
+    return tray::ContainsNoCase(U16View(value), U16View(utility));
 }
 
 int CUtyCall::StartUtyCall(const wchar_t* printerName, const wchar_t* value) {
@@ -50,9 +41,9 @@ int CUtyCall::StartUtyCall(const wchar_t* printerName, const wchar_t* value) {
         return 0;
     }
     // Every way out below that starts no worker gives the semaphore back.
-    const tray::UtilityValue parsed = tray::ParseUtilityValue(View(value));
+    const tray::UtilityValue parsed = tray::ParseUtilityValue(U16View(value));
     if (!parsed.valid || !CopyFixed(m_szPrinterName, printerName) ||
-        !CopyFixed(m_szLibraryPath, Wide(parsed.libraryPath)) || !IsFullPath(m_szLibraryPath)) {
+        !CopyFixed(m_szLibraryPath, WideText(parsed.libraryPath).c_str()) || !IsFullPath(m_szLibraryPath)) {
         // A library is loaded by its full path only, never through the current folder.
         ::ReleaseSemaphore(m_semaphore.Get(), 1, nullptr);
         return 0;

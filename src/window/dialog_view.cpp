@@ -2,15 +2,13 @@
 
 #include "foundation/reg_key.h"
 #include "status/status_text.h"
+#include "foundation/text_util.h"
 
 namespace zev {
 
 namespace {
 
 constexpr wchar_t kDisplayTips[] = L"DisplayTips";
-
-std::u16string U16(const std::wstring& s) { return std::u16string(s.begin(), s.end()); }
-std::wstring W(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
 
 }  // namespace
 
@@ -55,7 +53,7 @@ void CDialogView::Release() {
 void CDialogView::WriteCaption() {
     std::wstring title;
     LoadResourceText(m_setup.resourceModule, kStringWindowTitle, title);
-    m_caption = W(MakeCaption(m_type, U16(title), U16(m_setup.printerName), U16(m_setup.portName)));
+    m_caption = WideText(MakeCaption(m_type, U16Text(title), U16Text(m_setup.printerName), U16Text(m_setup.portName)));
     ::SetWindowTextW(m_hwnd, m_caption.c_str());
 }
 
@@ -112,7 +110,7 @@ void CDialogView::SetViewStatus(const CPrinterStatus* status, const ProgressData
     const int normal = NormaliseDialogType(m_type);
     if (normal == ZEV_DLGTYPE_PROGRESS && ::IsIconic(m_hwnd) && progress && progress->dwProgress[1] != 0) {
         const uint32_t percent = PercentDone(progress->dwProgress[0], progress->dwProgress[1]);
-        ::SetWindowTextW(m_hwnd, W(PercentCaption(percent, U16(m_caption))).c_str());
+        ::SetWindowTextW(m_hwnd, WideText(PercentCaption(percent, U16Text(m_caption))).c_str());
     }
     if (status && (normal == ZEV_DLGTYPE_POPUP || normal == ZEV_DLGTYPE_DETAIL)) {
         const bool hasJob = progress && progress->dwJobId != 0;

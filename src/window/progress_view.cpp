@@ -18,9 +18,6 @@ namespace {
 const WORD kJobFrames[] = {589, 590, 591};
 const WORD kRunningFrames[] = {595, 596, 597};
 
-std::u16string ToU16(const std::wstring& s) { return std::u16string(s.begin(), s.end()); }
-std::wstring FromU16(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
-
 // A record text: at most its buffer, stopped at the terminator.
 std::wstring RecordText(const wchar_t (&text)[kJobTextChars]) { return std::wstring(text, wcsnlen(text, kJobTextChars)); }
 
@@ -120,7 +117,7 @@ void CProgressView::SetDocumentName(const std::wstring& name) {
         }
         return size.cx;
     };
-    const std::wstring fitted = FromU16(FitText(ToU16(name), client.right - client.left, measure));
+    const std::wstring fitted = WideText(FitText(U16Text(name), client.right - client.left, measure));
     ::SetWindowTextW(control, fitted.c_str());
 }
 

@@ -1,7 +1,6 @@
 #include "window/tip_view.h"
 
-#include <commctrl.h>
-
+#include "foundation/text_util.h"
 #include "status/status_text.h"
 #include "window/status_dialog_ids.h"
 
@@ -9,7 +8,6 @@ namespace zev {
 
 namespace {
 constexpr UINT kTipIcon = 631;
-constexpr UINT_PTR kSubclassId = 0x5449;  // the tip text's subclass
 }  // namespace
 
 CTipView::CTipView() : CSubView(IDC_MARK_TIP_TOP, IDC_MARK_TIP_BOTTOM) {}
@@ -21,7 +19,7 @@ bool CTipView::Initialize(HWND dialog, const DialogViewSetup& setup) {
     m_list.Load([module](uint32_t id) -> std::optional<std::u16string> {
         std::wstring text;
         if (!LoadResourceText(module, id, text)) return std::nullopt;
-        return std::u16string(text.begin(), text.end());
+        return U16Text(text);
     });
     if (HWND icon = Item(IDC_TIP_ICON)) {
         m_icon.Reset(static_cast<HICON>(::LoadImageW(setup.Pictures(), MAKEINTRESOURCEW(kTipIcon), IMAGE_ICON, 16, 16,
@@ -29,7 +27,7 @@ bool CTipView::Initialize(HWND dialog, const DialogViewSetup& setup) {
         if (m_icon) ::SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(m_icon.Get()), 0);
     }
     if (HWND text = Item(IDC_TIP_TEXT)) {
-        m_subclassed = ::SetWindowSubclass(text, TextProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this)) != FALSE;
+        m_textSubclass.Attach(text, this, TextProc);
     }
     ShowTip();
     return true;
@@ -37,24 +35,23 @@ bool CTipView::Initialize(HWND dialog, const DialogViewSetup& setup) {
 
 void CTipView::Release() {
     StopTimer();
-    if (HWND text = Item(IDC_TIP_TEXT); text && m_subclassed) ::RemoveWindowSubclass(text, TextProc, kSubclassId);
-    m_subclassed = false;
+    m_textSubclass.Detach();
     if (HWND icon = Item(IDC_TIP_ICON)) ::SendMessageW(icon, STM_SETICON, 0, 0);
     m_icon.Reset();
 }
 
-LRESULT CALLBACK CTipView::TextProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+LRESULT CTipView::TextProc(void* view, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_TIMER && wParam == kTimerId) {
-        auto* view = reinterpret_cast<CTipView*>(data);
-        if (view->m_list.Tick()) view->ShowTip();
+        auto* self = static_cast<CTipView*>(view);
+        if (self->m_list.Tick()) self->ShowTip();
         return 0;
     }
-    return ::DefSubclassProc(hwnd, msg, wParam, lParam);
+    return WindowSubclass::CallPrevious(hwnd, msg, wParam, lParam);
 }
 
 void CTipView::StartTimer() {
     HWND text = Item(IDC_TIP_TEXT);
-    if (!text || !m_subclassed || m_timerRunning) return;
+    if (!text || !m_textSubclass.Window() || m_timerRunning) return;
     m_timerRunning = ::SetTimer(text, kTimerId, kTimerMs, nullptr) != 0;
 }
 

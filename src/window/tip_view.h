@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "foundation/gdi_owners.h"
+#include "foundation/window_subclass.h"
 #include "window/sub_view.h"
 #include "window/tip_list.h"
 
@@ -34,7 +35,7 @@ public:
     bool TimerRunning() const { return m_timerRunning; }
 
 private:
-    static LRESULT CALLBACK TextProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    static LRESULT TextProc(void* view, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void Update();
     void ShowTip();
     void StartTimer();
@@ -44,7 +45,7 @@ private:
     ScopedIcon m_icon;
     bool m_tipsOn = true;
     bool m_timerRunning = false;
-    bool m_subclassed = false;
+    WindowSubclass m_textSubclass;  // the tip text control, for its timer
 };
 
 }  // namespace zev

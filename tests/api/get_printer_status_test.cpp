@@ -239,7 +239,7 @@ TEST_F(GetPrinterStatusTest, DriverLibraryIsLoadedFromTheInstallFolder) {
         ASSERT_EQ(1, fetch.LoadBdapi(library)) << narrow;
         wchar_t path[MAX_PATH] = {};
         ::GetModuleFileNameW(library.Get(), path, MAX_PATH);
-        EXPECT_EQ(0, ::lstrcmpiW(path, (m_driverDir + L"\\" + kSimulatorFile).c_str())) << NarrowForMessage(path);
+        EXPECT_EQ(0, ::lstrcmpiW(path, (m_driverDir + L"\\" + kSimulatorFile).c_str())) << zev::ToUtf8(path);
     }
     ::SetCurrentDirectoryW(previous);
     ::DeleteFileW(planted.c_str());
@@ -264,7 +264,7 @@ TEST(GetPrinterStatusPieces, LibraryPlaceByPlatformVersionAndName) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.expected, ChooseBdLibraryPlace(c.os, c.version, c.file))
-            << c.os << " " << c.version << " " << NarrowForMessage(c.file);
+            << c.os << " " << c.version << " " << zev::ToUtf8(c.file);
     }
 }
 
@@ -288,7 +288,7 @@ TEST(GetPrinterStatusPieces, LibraryPathNeverComesFromTheCurrentFolder) {
     EXPECT_EQ(L"", ResolveBdLibraryPath(BdLibraryPlace::InstallFolder, L"present.dll", L""));
     EXPECT_EQ(present, ResolveBdLibraryPath(BdLibraryPlace::InstallFolder, present.c_str(), L""));
     for (const wchar_t* name : {L"..\\present.dll", L"sub\\x.dll", L"C:x.dll", L""}) {
-        EXPECT_EQ(L"", ResolveBdLibraryPath(BdLibraryPlace::BareName, name, install.c_str())) << NarrowForMessage(name);
+        EXPECT_EQ(L"", ResolveBdLibraryPath(BdLibraryPlace::BareName, name, install.c_str())) << zev::ToUtf8(name);
     }
     ::DeleteFileW(present.c_str());
     ::RemoveDirectoryW(folder.c_str());

@@ -3,6 +3,7 @@
 // mark, the records of the nine-ink sample printer against the printer simulator, and the model
 // facts.
 #include <windows.h>
+#include <psapi.h>
 
 #include <gtest/gtest.h>
 
@@ -289,6 +290,39 @@ TEST_F(InkQueryTest, InkStatusRecordsOfTheNineInkPrinter) {
     EXPECT_EQ(header.dwMainteSize, 8u);
     const uint8_t none[10] = {0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0x22, 0x22};
     EXPECT_EQ(std::memcmp(four, none, sizeof(four)), 0);
+}
+
+// The caller's maintenance size says how much it has room for (up to 4 GiB); the status knows
+// three tanks. The export fills the caller's buffer and allocates nothing by that size: with
+// 64 MiB declared, the process's peak working set grows by far less than another 64 MiB.
+TEST_F(InkQueryTest, InkStatusAllocatesNothingByTheDeclaredMaintenanceSize) {
+    WriteScenario(NineInkScenario());
+    ZEV_IC_STATUS inks[ZEV_INK_SLOTS];
+    uint8_t mainte[6];
+    ZEV_INK_STATUS_HEADER header{};
+    header.dwIcStatusSize = 432;
+    header.pIcStatus = inks;
+    header.dwMainteSize = sizeof(mainte);
+    header.pMainte = mainte;
+    DWORD size = kHeaderSize;
+    ASSERT_EQ(InkStatus(m_nine, &header, &size), 0);  // everything loaded once
+
+    constexpr DWORD kDeclared = 64u << 20;
+    std::vector<uint8_t> room(kDeclared, 0x22);  // touched: part of the working set from here on
+    PROCESS_MEMORY_COUNTERS before{};
+    ASSERT_TRUE(::K32GetProcessMemoryInfo(::GetCurrentProcess(), &before, sizeof before));
+    header.dwMainteSize = kDeclared;
+    header.pMainte = room.data();
+    ASSERT_EQ(InkStatus(m_nine, &header, &size), 0);
+    PROCESS_MEMORY_COUNTERS after{};
+    ASSERT_TRUE(::K32GetProcessMemoryInfo(::GetCurrentProcess(), &after, sizeof after));
+    EXPECT_LT(after.PeakWorkingSetSize, before.PeakWorkingSetSize + kDeclared / 2)
+        << "peak working set grew by " << (after.PeakWorkingSetSize - before.PeakWorkingSetSize) / 1024 << " KiB";
+    EXPECT_EQ(header.dwMainteSize, kDeclared);
+    EXPECT_EQ(room[0], 0xFF);
+    EXPECT_EQ(room[1], 0);
+    EXPECT_EQ(room[kDeclared - 2], 0xFF);
+    EXPECT_EQ(room[kDeclared - 1], 0);
 }
 
 TEST_F(InkQueryTest, InkStatusExReadsTheChips) {

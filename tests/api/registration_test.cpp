@@ -66,7 +66,7 @@ TEST_F(RegistrationDefaultsTest, DefaultsOfTheModelGoIntoTheRegistration) {
         {&m_sample->sixInk, true, 0, 1, 1, {1, 0, 1, 1, 1}},  // a network printer known by its port
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(NarrowForMessage(c.model->modelId) + (c.byPort ? " by port" : ""));
+        SCOPED_TRACE(zev::ToUtf8(c.model->modelId) + (c.byPort ? " by port" : ""));
         // The printer's setup data is found through the spooler: a printer of the model's driver.
         ASSERT_TRUE(AddSamplePrinter(m_name, *c.model));
         const std::wstring key = Register(c.byPort ? m_port : m_name, c.byPort);
@@ -78,7 +78,7 @@ TEST_F(RegistrationDefaultsTest, DefaultsOfTheModelGoIntoTheRegistration) {
         const std::wstring notify = key + L"\\Notify";
         constexpr const wchar_t* kCategories[] = {L"012", L"011", L"009", L"501", L"013"};
         for (size_t i = 0; i < std::size(kCategories); ++i) {
-            EXPECT_EQ(c.notify[i], Read(notify, kCategories[i])) << NarrowForMessage(kCategories[i]);
+            EXPECT_EQ(c.notify[i], Read(notify, kCategories[i])) << zev::ToUtf8(kCategories[i]);
         }
         EXPECT_EQ(-1, Read(notify, L"001"));  // no item of a category that does not exist
         RemoveTargetKey(key.c_str());

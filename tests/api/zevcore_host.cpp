@@ -24,6 +24,11 @@ constexpr ExportSlot kExports[] = {
     ZEV_EXPORT_SLOT(PrGetInkStatus),     ZEV_EXPORT_SLOT(PrGetInkStatusEx),
     ZEV_EXPORT_SLOT(PrGetStaticInkInfo), ZEV_EXPORT_SLOT(PrGetInkName),
     ZEV_EXPORT_SLOT(PrGetZevSpec),
+    // Genuine cartridge check and the status with genuine check.
+    ZEV_EXPORT_SLOT(PrCheckGenuineCartridgeW), ZEV_EXPORT_SLOT(PrCheckGenuineCartridgeA),
+    ZEV_EXPORT_SLOT(PrGetPrinterStatus2),
+    // Launches.
+    ZEV_EXPORT_SLOT(PrStartView), ZEV_EXPORT_SLOT(PrDocumentProperties), ZEV_EXPORT_SLOT(PrDisplaySpoolJob),
 };
 #undef ZEV_EXPORT_SLOT
 
@@ -33,7 +38,7 @@ bool ZevCoreHost::Load(const std::wstring& path) {
     Unload();
     m_module = ::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (m_module == nullptr) {
-        m_error = "cannot load " + NarrowForMessage(path) + " (error " + std::to_string(::GetLastError()) + ")";
+        m_error = "cannot load " + zev::ToUtf8(path) + " (error " + std::to_string(::GetLastError()) + ")";
         return false;
     }
     for (const ExportSlot& slot : kExports) {
@@ -52,7 +57,7 @@ bool ZevCoreHost::Load(const std::wstring& path) {
 bool ZevCoreHost::LoadInstalled() {
     const SampleInstall& installed = InstallSamplePrinters();
     if (!installed.ok) {
-        m_error = "sample package not installed: " + NarrowForMessage(installed.error);
+        m_error = "sample package not installed: " + zev::ToUtf8(installed.error);
         return false;
     }
     return Load(installed.driverDir + L"\\zevcore.dll");

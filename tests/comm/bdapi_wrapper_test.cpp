@@ -86,7 +86,7 @@ TEST_F(BdApiWrapperTest, DriverLibraryIsLoadedByFullPathAndInitialisedOnce) {
     Identify(base);
     ASSERT_EQ(base.Initialize(), 1);
     EXPECT_TRUE(SameFile(base.LibraryPath(), m_driverDir + L"\\ZVBDAPI3.DLL"))
-        << zev::test::NarrowForMessage(base.LibraryPath());
+        << zev::ToUtf8(base.LibraryPath());
     EXPECT_EQ(base.InitializeResult(), 0);
     EXPECT_EQ(base.Initialize(), 1);
     EXPECT_EQ(Calls("BDInitialize").size(), 1u);
@@ -406,7 +406,7 @@ TEST_F(BdApiWrapperTest, DefaultLibraryComesFromTheSystemFolderNeverTheCurrentFo
     {
         CBdApiBase base;
         EXPECT_EQ(base.Initialize(), 1);
-        EXPECT_TRUE(SameFile(base.LibraryPath(), systemCopy)) << zev::test::NarrowForMessage(base.LibraryPath());
+        EXPECT_TRUE(SameFile(base.LibraryPath(), systemCopy)) << zev::ToUtf8(base.LibraryPath());
         base.Destroy();
     }
     ::SetCurrentDirectoryW(previous);

@@ -42,7 +42,7 @@ TEST(BdApiGeneration, JudgedFromVersionThenLibraryName) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(zev::JudgeBdApiGeneration(c.version, c.name), c.generation)
-            << c.version << " " << (c.name != nullptr ? zev::test::NarrowForMessage(c.name) : "null");
+            << c.version << " " << (c.name != nullptr ? zev::ToUtf8(c.name) : "null");
     }
 }
 
@@ -108,7 +108,7 @@ TEST_F(SharingSwitchTest, RequestRouterEntryOffersSharingToTheFirstGenerations) 
         ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, zev::kRequestRouterKey);
         CreateKey(zev::kRequestRouterKey);
         for (const auto& [name, text] : c.values) SetString(zev::kRequestRouterKey, name, text);
-        EXPECT_EQ(zev::IsShareEnabledForGeneration(1), c.shared) << zev::test::NarrowForMessage(c.values[0].first);
+        EXPECT_EQ(zev::IsShareEnabledForGeneration(1), c.shared) << zev::ToUtf8(c.values[0].first);
         EXPECT_EQ(zev::IsShareEnabledForGeneration(2), c.shared);
     }
     // A number is no router entry; without the key nothing is shared.
@@ -194,7 +194,7 @@ class AgentControlTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const zev::test::SampleInstall& installed = zev::test::InstallSamplePrinters();
-        ASSERT_TRUE(installed.ok) << zev::test::NarrowForMessage(installed.error);
+        ASSERT_TRUE(installed.ok) << zev::ToUtf8(installed.error);
         m_agent = installed.sixInk;
         m_plain = installed.fourInk;
         m_library = installed.driverDir + (sizeof(void*) == 8 ? L"\\ZVAGNT64.DLL" : L"\\ZVAGNT32.DLL");
@@ -251,7 +251,7 @@ TEST_F(AgentControlTest, DriverWithoutAgentLeavesTheObjectUnready) {
 TEST_F(AgentControlTest, InstallAndStartStartsOnlyAStoppedAgent) {
     CSAgentControl agent;
     ASSERT_EQ(agent.Prepare(m_agent.driverName.c_str(), m_agent.printerName.c_str()), 1);
-    const std::string quoted = "(\"" + zev::test::NarrowForMessage(m_agent.printerName) + "\"";
+    const std::string quoted = "(\"" + zev::ToUtf8(m_agent.printerName) + "\"";
 
     ::SetEnvironmentVariableW(L"ZEV_SAGENT_STATE", L"1");
     EXPECT_EQ(agent.DoAction(zev::kSAgentActionInstallAndStart), 0);
@@ -301,7 +301,7 @@ TEST_F(AgentControlTest, MonitoringOfGenerationFourFollowsTheAgentState) {
         ::SetEnvironmentVariableW(L"ZEV_SAGENT_STATE", c.state);
         EXPECT_EQ(zev::IsMonitoringAllowedForGeneration(4, m_agent.driverName.c_str(), m_agent.printerName.c_str()),
                   c.allowed)
-            << zev::test::NarrowForMessage(c.state);
+            << zev::ToUtf8(c.state);
     }
 }
 

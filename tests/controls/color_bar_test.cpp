@@ -2,6 +2,7 @@
 // and the control's own procedure back when the bar object goes first.
 #include "controls/color_bar.h"
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -100,6 +101,37 @@ TEST(ColorBar, ObjectGoingFirstGivesTheControlItsProcedureBack) {
     });
     EXPECT_EQ(bar->Window(), nullptr);
     bar.reset();
+}
+
+// Subclasses form a chain: the bar sits on a control that another owner subclasses afterwards,
+// and the bar goes first. It must leave the chain from below the other owner (or the control
+// would call into a freed object) and never touch the control's own user data.
+LRESULT CALLBACK PassOn(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    return ::DefSubclassProc(hwnd, msg, wParam, lParam);
+}
+
+TEST(ColorBar, LeavesTheChainFromBelowAnotherSubclassAndKeepsTheUserData) {
+    test::WidgetsDialog dialog;
+    HWND control = dialog.Item(IDC_BAR0);
+    dialog.Size(IDC_BAR0, 201, 12);
+    dialog.Ui().Run([&] {
+        ::SetWindowLongPtrW(control, GWLP_USERDATA, 0x5A5A);
+        auto bar = std::make_unique<CColorBar>(0);
+        ASSERT_TRUE(bar->Attach(control));
+        EXPECT_EQ(::GetWindowLongPtrW(control, GWLP_USERDATA), 0x5A5A) << "the control's user data was taken";
+        bar->SetBarColor(kBar, false);
+        bar->SetBkColor(kBack, false);
+        bar->SetRange(0, 100, false);
+        bar->SetPos(100, true);
+        ASSERT_TRUE(::SetWindowSubclass(control, PassOn, 1, 0));
+        bar.reset();
+    });
+    // The control lives on and paints itself: no bar any more.
+    const test::Image img = dialog.Capture(IDC_BAR0);
+    EXPECT_FALSE(img.Empty());
+    EXPECT_EQ(img.Count(kBar), 0);
+    EXPECT_EQ(::GetWindowLongPtrW(control, GWLP_USERDATA), 0x5A5A);
+    dialog.Ui().Run([&] { ::RemoveWindowSubclass(control, PassOn, 1); });
 }
 
 }  // namespace

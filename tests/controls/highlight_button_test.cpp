@@ -65,15 +65,23 @@ TEST(HighlightButton, DrawsItsColourFrameAndCaption) {
     dialog.Ui().Run([&] { button.Release(); });
 }
 
-TEST(HighlightButton, ReleaseGivesTheButtonItsProcedureBackWhileTheDialogLives) {
+TEST(HighlightButton, ReleaseGivesTheButtonItsProcedureAndFontBackWhileTheDialogLives) {
     test::WidgetsDialog dialog;
     HWND control = dialog.Item(IDC_HIGHLIGHT);
     const LONG_PTR original = ::GetWindowLongPtrW(control, GWLP_WNDPROC);
+    const auto dialogFont = reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0));
     auto button = std::make_unique<CHighlightButton>();
-    dialog.Ui().Run([&] { ASSERT_TRUE(button->Attach(control)); });
+    dialog.Ui().Run([&] {
+        ASSERT_TRUE(button->Attach(control));
+        button->CreateButtonFont();
+    });
     EXPECT_NE(::GetWindowLongPtrW(control, GWLP_WNDPROC), original);
+    ASSERT_NE(button->Font(), nullptr);
+    EXPECT_EQ(reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)), button->Font());
     dialog.Ui().Run([&] { button->Release(); });
     EXPECT_EQ(::GetWindowLongPtrW(control, GWLP_WNDPROC), original);
+    // The font goes with the object: the button that lives on draws with its own again.
+    EXPECT_EQ(reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)), dialogFont);
     button.reset();
     // Focus changes reach only the button's own procedure now.
     dialog.Ui().Run([&] {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "controls_test_ids.h"
@@ -22,16 +23,27 @@ public:
     explicit TestDialog(UINT templateId = IDD_PLAIN, HWND owner = nullptr)
         : CModelessDialog(Self(), templateId, owner) {}
     INT_PTR endInInit = 0;  // not 0: OnInitDialog ends the dialog at once with it
+    bool busy = false;      // a 1 ms timer, and a message posted to itself for every one it gets
     std::atomic<int> inits{0};
     std::atomic<int> commands{0};
+    // WM_DESTROY and WM_NCDESTROY seen, each while GetSafeHwnd was still the window.
+    std::atomic<int> destroys{0};
+    std::atomic<int> ncDestroys{0};
 
 protected:
     BOOL OnInitDialog() override {
         ++inits;
+        if (busy) ::SetTimer(GetSafeHwnd(), 1, 1, nullptr);
         if (endInInit) EndDialog(endInInit);
         return TRUE;
     }
     INT_PTR DialogProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        if (msg == WM_DESTROY && GetSafeHwnd() != nullptr) ++destroys;
+        if (msg == WM_NCDESTROY && GetSafeHwnd() != nullptr) ++ncDestroys;
+        if (busy && (msg == WM_TIMER || msg == WM_APP)) {
+            ::PostMessageW(GetSafeHwnd(), WM_APP, 0, 0);
+            return TRUE;
+        }
         if (msg == WM_COMMAND && LOWORD(wParam) == IDC_DESTROY) {
             ::DestroyWindow(GetSafeHwnd());  // someone destroys the window without ending
             return TRUE;
@@ -115,6 +127,35 @@ TEST(ModelessDialog, EndsFromAnotherThread) {
     // Only the first end counts.
     dialog.EndDialog(43);
     EXPECT_EQ(runner.result, 42);
+}
+
+// The value of an end from another thread is stored before the loop can see the end: a loop
+// that wakes all the time (a 1 ms timer and messages of its own) returns it every time.
+TEST(ModelessDialog, EndFromAnotherThreadAlwaysGivesItsValue) {
+    auto dialog = std::make_unique<TestDialog>();
+    dialog->busy = true;
+    for (int round = 0; round < 100; ++round) {
+        Runner runner(*dialog);
+        ASSERT_NE(runner.WaitForWindow(), nullptr);
+        std::thread([&] { dialog->EndDialog(42); }).join();
+        ASSERT_TRUE(runner.Finish());
+        ASSERT_EQ(runner.result, 42) << "round " << round;
+    }
+}
+
+// Derived dialogs see the window's last two messages, with the window still theirs.
+TEST(ModelessDialog, DerivedDialogSeesDestroyAndNcDestroy) {
+    for (const WPARAM command : {WPARAM{IDOK}, WPARAM{IDC_DESTROY}}) {
+        TestDialog dialog;
+        Runner runner(dialog);
+        HWND hwnd = runner.WaitForWindow();
+        ASSERT_NE(hwnd, nullptr);
+        ::PostMessageW(hwnd, WM_COMMAND, command, 0);
+        ASSERT_TRUE(runner.Finish());
+        EXPECT_EQ(dialog.destroys, 1) << command;
+        EXPECT_EQ(dialog.ncDestroys, 1) << command;
+        EXPECT_EQ(dialog.GetSafeHwnd(), nullptr);
+    }
 }
 
 TEST(ModelessDialog, EndInInitialisationNeverWaits) {

@@ -137,6 +137,39 @@ TEST(TrackBarModel, LayoutByClientSize) {
     }
 }
 
+// The spacing of the short ticks is the smallest multiple of the frequency whose ticks are no
+// closer than a pixel: the search it replaces, for small ranges, and computed for the largest.
+TEST(TrackBarModel, TickSpacingKeepsTicksAPixelApart) {
+    struct Case {
+        int32_t width, maximum, frequency;
+        int64_t spacing;  // -1: as the step-by-step search finds it
+    };
+    const Case cases[] = {
+        {200, 10, 1, -1},   {200, 10, 3, -1},   {66, 100, 1, -1},   {66, 100, 7, -1},  {66, 31, 1, -1},
+        {66, 30, 1, -1},    {30, 1000, 1, -1},  {0, 999, 4, -1},    {200, 65535, 1, -1},
+        {66, 0x7FFFFFFF, 1, 69273667},          // 30 pixels: 2^31 - 1 / 31, plus one
+        {30, 0x7FFFFFFF, 1, 1073741824},        // one pixel: half the range
+        {66, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF},
+        {200, 10, 0, 0},    {200, 10, -2, 0},   // no frequency: no short ticks
+    };
+    for (const Case& c : cases) {
+        CTrackBarModel bar = Bar(c.width, 30, 0, 1);
+        bar.Operate(8, c.maximum);
+        bar.Operate(4, 1);
+        bar.Operate(6, c.frequency);
+        int64_t want = c.spacing;
+        if (want < 0) {
+            want = c.frequency;
+            while (bar.Range() / want > bar.ChannelLength()) want += c.frequency;
+        }
+        EXPECT_EQ(bar.TickSpacing(), want) << c.width << " " << c.maximum << " " << c.frequency;
+        if (want > 0) EXPECT_LE(bar.Range() / want, bar.ChannelLength());
+    }
+    CTrackBarModel hidden = Bar(200, 30, 0, 10);
+    hidden.Operate(6, 1);
+    EXPECT_EQ(hidden.TickSpacing(), 0) << "ticks not shown";
+}
+
 TEST(TrackBarModel, StepsSpreadEvenly) {
     // Every step's thumb position lies at or right of the one before, and steps never lie more
     // than one pixel further apart than the average.

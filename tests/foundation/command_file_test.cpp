@@ -1,6 +1,7 @@
 // Command files on disk: their name, place, bytes and attribute; which files may be deleted; and
 // "/FU" files read from disk.
 #include "foundation/command_file.h"
+#include "foundation/text_util.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,8 @@
 #include "foundation/named_mark.h"
 #include "foundation/param_texts.h"
 #include "foundation/program_start.h"
+#include "foundation/text_util.h"
+#include "support/companion_log.h"
 #include "support/hex_text.h"
 #include "support/sample_printers.h"
 #include "support/test_files.h"
@@ -50,18 +52,6 @@ private:
     std::wstring m_log;
 };
 
-// The text of a log line that starts with key and a blank.
-std::string LineOf(const std::string& log, const std::string& key) {
-    const size_t start = log.find(key + " ");
-    if (start == std::string::npos) return "<" + key + " missing>";
-    const size_t end = log.find("\r\n", start);
-    return log.substr(start + key.size() + 1, end - start - key.size() - 1);
-}
-
-std::string Narrow(const std::wstring& s) {
-    return std::string(s.begin(), s.end());
-}
-
 std::wstring Package(const wchar_t* name) {
     return test::SamplePackageDir() + L"\\" + name;
 }
@@ -82,18 +72,18 @@ TEST(CompanionLaunch, TheStartedProgramGetsTheExactCommandLineAndFileBytes) {
     ASSERT_TRUE(StartWithParamFile(program, text));
 
     const std::string log = env.WaitForEnd();
-    EXPECT_EQ(LineOf(log, "program"), "ZVRUN.EXE");
-    const std::string commandLine = LineOf(log, "cmdline");
+    EXPECT_EQ(test::LineOf(log, "program"), "ZVRUN.EXE");
+    const std::string commandLine = test::LineOf(log, "cmdline");
     const std::wstring file =
         WideText(CommandFileOfStartupCommand(std::u16string(commandLine.begin(), commandLine.end())));
     EXPECT_TRUE(IsOwnCommandFile(file)) << commandLine;
     std::string expected = "\"";
-    expected.append(Narrow(program)).append("\" /FU \"").append(Narrow(file)).append("\"");
+    expected.append(ToUtf8(program)).append("\" /FU \"").append(ToUtf8(file)).append("\"");
     EXPECT_EQ(commandLine, expected);
     const std::string bytes = EncodeParamFile(text.text);
     std::string hex = test::HexText(std::vector<uint8_t>(bytes.begin(), bytes.end()));
     hex.pop_back();  // no blank after the last byte
-    EXPECT_EQ(LineOf(log, "file"), hex);
+    EXPECT_EQ(test::LineOf(log, "file"), hex);
     EXPECT_FALSE(test::FileExists(file));  // the program owned it and removed it
 }
 
@@ -119,8 +109,8 @@ TEST(CompanionLaunch, TheProgramHoldsItsMarkAndEndsWithItsCode) {
     EXPECT_TRUE(::GetExitCodeProcess(process.Get(), &code));
     EXPECT_EQ(code, 3u);
     const std::string log = env.WaitForEnd();
-    EXPECT_EQ(LineOf(log, "holding"), Narrow(mark));
-    EXPECT_EQ(LineOf(log, "file"), "none");
+    EXPECT_EQ(test::LineOf(log, "holding"), ToUtf8(mark));
+    EXPECT_EQ(test::LineOf(log, "file"), "none");
 }
 
 TEST(CompanionLaunch, TheProgramCallsTheCoreLibraryWithTheFileValues) {
@@ -143,8 +133,8 @@ TEST(CompanionLaunch, TheProgramCallsTheCoreLibraryWithTheFileValues) {
     values.Set(ParamSwitch::M, u"ZV4100");
     ASSERT_TRUE(StartWithParamFile(Package(L"ZVORDER.EXE"), WriteParamText(values)));
     const std::string log = env.WaitForEnd();
-    EXPECT_EQ(LineOf(log, "program"), "ZVORDER.EXE");
-    EXPECT_EQ(LineOf(log, "call"), "PrGetZevMonitorTimer = " + std::to_string(expected) + " out " +
+    EXPECT_EQ(test::LineOf(log, "program"), "ZVORDER.EXE");
+    EXPECT_EQ(test::LineOf(log, "call"), "PrGetZevMonitorTimer = " + std::to_string(expected) + " out " +
                                        std::to_string(network) + " " + std::to_string(interval));
 }
 

@@ -193,7 +193,7 @@ TEST(DriverAddon, RoutedKeyIsTheInkOrderingKeyOfAnyDriver) {
         {HKEY_LOCAL_MACHINE, nullptr, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(IsAddonRoutedKey(c.root, c.subKey), c.routed) << (c.subKey ? test::NarrowForMessage(c.subKey) : "null");
+        EXPECT_EQ(IsAddonRoutedKey(c.root, c.subKey), c.routed) << (c.subKey ? zev::ToUtf8(c.subKey) : "null");
     }
 }
 
@@ -202,7 +202,7 @@ TEST(DriverAddon, SamplePrintersHaveNoAddonFile) {
     std::wstring byPrinter, byDriver;
     ASSERT_TRUE(LocateDriverAddon(kAddonByPrinter, sample.fourInk.printerName.c_str(), byPrinter));
     EXPECT_EQ(_wcsicmp(byPrinter.c_str(), (sample.driverDir + L"\\KXADDON1.DLL").c_str()), 0)
-        << test::NarrowForMessage(byPrinter);
+        << zev::ToUtf8(byPrinter);
     std::wstring upper = sample.fourInk.driverName;
     for (auto& ch : upper) ch = static_cast<wchar_t>(::towupper(ch));
     ASSERT_TRUE(LocateDriverAddon(kAddonByDriver, upper.c_str(), byDriver));

@@ -26,6 +26,21 @@ TEST(GdiOwners, SelectionIsUndoneOnEveryExit) {
     EXPECT_EQ(::GetObjectType(raw), 0u);
 }
 
+// SelectObject with a region sets the clip region and returns its type, not an object: the owner
+// would "restore" the number 2 as an object. It refuses regions and leaves the DC as it was.
+TEST(GdiOwners, SelectionRefusesRegions) {
+    ScopedMemoryDC dc(::CreateCompatibleDC(nullptr));
+    ASSERT_TRUE(dc);
+    ScopedRegion region(::CreateRectRgn(0, 0, 4, 4));
+    ScopedRegion probe(::CreateRectRgn(0, 0, 1, 1));
+    {
+        ScopedSelectObject select(dc.Get(), region.Get());
+        EXPECT_FALSE(select.Selected());
+        EXPECT_EQ(::GetClipRgn(dc.Get(), probe.Get()), 0) << "the DC got a clip region";
+    }
+    EXPECT_EQ(::GetClipRgn(dc.Get(), probe.Get()), 0);
+}
+
 TEST(GdiOwners, SaveDCRestoresModesAndColours) {
     ScopedMemoryDC dc(::CreateCompatibleDC(nullptr));
     ::SetTextColor(dc.Get(), RGB(1, 1, 1));

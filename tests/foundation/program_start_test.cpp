@@ -8,6 +8,7 @@
 
 #include "foundation/command_file.h"
 #include "foundation/param_texts.h"
+#include "foundation/text_util.h"
 #include "support/recording_seams.h"
 #include "support/test_files.h"
 

@@ -126,7 +126,7 @@ TEST(ResourcePaths, SamplePrinterResolvesThroughItsProfile) {
 
     wchar_t path[MAX_PATH] = {};
     ASSERT_EQ(GetResPath(path, MAX_PATH, p.driverName.c_str(), p.modelId.c_str(), p.printerName.c_str()), 1);
-    EXPECT_EQ(_wcsicmp(path, expected.c_str()), 0) << test::NarrowForMessage(path);
+    EXPECT_EQ(_wcsicmp(path, expected.c_str()), 0) << zev::ToUtf8(path);
     EXPECT_TRUE(FileExists(path));
     // By driver name alone, and the tray agent's form, give the same.
     ASSERT_EQ(GetResPath(path, MAX_PATH, p.driverName.c_str(), p.modelId.c_str(), L""), 1);
@@ -146,7 +146,7 @@ TEST(ResourcePaths, BitmapModuleOfTheModel) {
     wchar_t path[MAX_PATH] = {};
     ASSERT_EQ(GetBmpDllPath(path, MAX_PATH, p.driverName.c_str(), p.modelId.c_str(), p.printerName.c_str()), 1);
     EXPECT_EQ(_wcsicmp(path, (sample.driverDir + L"\\" + test::SampleFileNames().bitmaps).c_str()), 0)
-        << test::NarrowForMessage(path);
+        << zev::ToUtf8(path);
     EXPECT_TRUE(FileExists(path));
     // A model without a section has no BmpDll.
     EXPECT_EQ(GetBmpDllPath(path, MAX_PATH, p.driverName.c_str(), L"NOMODEL", p.printerName.c_str()), 0);

@@ -414,13 +414,13 @@ TEST_F(InstalledDriverTest, OnWindows9xTheDriverSectionNamesTheSetupData) {
 TEST(SetupDataOfSamplePrinters, LocatesAndAnswersByPrinterName) {
     ZEV_REQUIRE_SAMPLE_PRINTERS(sample);
     for (const test::SamplePrinter& p : sample.printers) {
-        SCOPED_TRACE(test::NarrowForMessage(p.printerName));
+        SCOPED_TRACE(zev::ToUtf8(p.printerName));
         const std::wstring expected = sample.driverDir + L"\\" + p.setupDataFile;
         std::wstring path;
         ASSERT_TRUE(LocateSetupDataByPrinter(p.printerName.c_str(), path));
-        EXPECT_TRUE(EqualsIgnoringCaseForTest(path, expected)) << test::NarrowForMessage(path);
+        EXPECT_TRUE(EqualsIgnoringCaseForTest(path, expected)) << zev::ToUtf8(path);
         ASSERT_TRUE(LocateSetupDataByDriver(p.driverName.c_str(), path));
-        EXPECT_TRUE(EqualsIgnoringCaseForTest(path, expected)) << test::NarrowForMessage(path);
+        EXPECT_TRUE(EqualsIgnoringCaseForTest(path, expected)) << zev::ToUtf8(path);
 
         const std::wstring key = L"Software\\ORVIK\\ZEVA\\Driver\\" + p.driverName;
         EXPECT_EQ(GetPrivateRegString(key.c_str(), L"ModelID", p.printerName.c_str(), nullptr), p.modelId);

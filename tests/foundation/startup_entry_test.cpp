@@ -9,6 +9,7 @@
 #include "foundation/command_file.h"
 #include "foundation/param_texts.h"
 #include "foundation/scoped_handle.h"
+#include "foundation/text_util.h"
 #include "support/test_files.h"
 
 namespace zev {
@@ -62,12 +63,30 @@ TEST_F(StartupEntryTest, OnlyOwnCommandFilesOfAnEntryAreDeleted) {
     EXPECT_TRUE(test::FileExists(foreign));
 }
 
-TEST_F(StartupEntryTest, AnEntryIsFoundByTheFileItNames) {
-    const std::wstring command = L"\"C:\\Drv\\zevtray.exe\" /FU \"C:\\T\\ZV_" + name + L".tmp\"";
-    ASSERT_TRUE(WriteStartupEntry(name, command));
-    EXPECT_FALSE(DeleteStartupEntryContaining(L"ZV_not_named.tmp"));
-    EXPECT_TRUE(DeleteStartupEntryContaining(L"ZV_" + name + L".tmp"));
-    EXPECT_FALSE(StartupEntryExists(name));
+// The entry keeps the path as it was written; the agent knows its file by the full long path.
+TEST_F(StartupEntryTest, AnEntryIsFoundByTheFileItNamesInAnySpelling) {
+    std::wstring own;
+    ASSERT_TRUE(WriteCommandFile(StartupEntryText(u"P", u"O", u"M").text, own));
+    std::wstring other;
+    ASSERT_TRUE(WriteCommandFile(StartupEntryText(u"P", u"O", u"M").text, other));
+    const size_t slash = own.rfind(L'\\');
+    const std::wstring folder = own.substr(0, slash);
+    const std::wstring fileName = own.substr(slash + 1);
+    const std::wstring dotted = folder + L"\\.." + folder.substr(folder.rfind(L'\\')) + L"\\" + fileName;
+    wchar_t shortName[MAX_PATH] = {};
+    ASSERT_GT(::GetShortPathNameW(own.c_str(), shortName, MAX_PATH), 0u);
+    std::wstring upper = own;
+    ::CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
+    for (const std::wstring& spelling : {own, dotted, std::wstring(shortName), fileName, upper}) {
+        SCOPED_TRACE(ToUtf8(spelling));
+        ASSERT_TRUE(WriteStartupEntry(name, L"\"C:\\Drv\\zevtray.exe\" /FU \"" + spelling + L"\" /EF \"HKCU\""));
+        EXPECT_FALSE(DeleteStartupEntryOfCommandFile(other));
+        EXPECT_TRUE(StartupEntryExists(name));
+        EXPECT_TRUE(DeleteStartupEntryOfCommandFile(own));
+        EXPECT_FALSE(StartupEntryExists(name));
+    }
+    DeleteOwnCommandFile(own);
+    DeleteOwnCommandFile(other);
 }
 
 }  // namespace

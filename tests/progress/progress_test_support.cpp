@@ -8,34 +8,6 @@ namespace zevtest {
 
 std::wstring ProgramFolder() { return zev::test::TestBinDir() + L"\\"; }
 
-TempTextFile::TempTextFile(const std::string& text) {
-    wchar_t folder[MAX_PATH];
-    wchar_t name[MAX_PATH];
-    ::GetTempPathW(MAX_PATH, folder);
-    ::GetTempFileNameW(folder, L"zpg", 0, name);
-    m_path = name;
-    zev::test::WriteRaw(m_path, text);
-}
-
-TempTextFile::~TempTextFile() { ::DeleteFileW(m_path.c_str()); }
-
-std::string TempTextFile::Read() const { return zev::test::ReadAll(m_path); }
-
-ScopedEnv::ScopedEnv(const wchar_t* name, const std::wstring& value) : m_name(name) {
-    wchar_t previous[MAX_PATH];
-    const DWORD length = ::GetEnvironmentVariableW(name, previous, MAX_PATH);
-    m_hadValue = length > 0 && length < MAX_PATH;
-    if (m_hadValue) m_previous.assign(previous, length);
-    ::SetEnvironmentVariableW(name, value.c_str());
-}
-
-ScopedEnv::~ScopedEnv() { ::SetEnvironmentVariableW(m_name.c_str(), m_hadValue ? m_previous.c_str() : nullptr); }
-
-ProgressLibScript::ProgressLibScript(const std::string& script)
-    : m_script(script),
-      m_scriptEnv(L"ZEV_PROGRESSLIB_SCRIPT", m_script.Path()),
-      m_logEnv(L"ZEV_PROGRESSLIB_LOG", m_log.Path()) {}
-
 namespace {
 std::atomic<int> g_serviceCount{0};
 }

@@ -7,52 +7,18 @@
 #include <string>
 
 #include "foundation/scoped_handle.h"
+#include "support/progress_lib_script.h"
+#include "support/scoped_env.h"
+#include "support/test_files.h"
 
 namespace zevtest {
 
+using zev::test::ProgressLibScript;
+using zev::test::ScopedEnv;
+using zev::test::TempTextFile;
+
 // Folder of the running test program, with its trailing backslash.
 std::wstring ProgramFolder();
-
-// A temporary file with the given text; deleted on destruction.
-class TempTextFile {
-public:
-    explicit TempTextFile(const std::string& text = {});
-    ~TempTextFile();
-    TempTextFile(const TempTextFile&) = delete;
-    TempTextFile& operator=(const TempTextFile&) = delete;
-    const std::wstring& Path() const { return m_path; }
-    std::string Read() const;
-
-private:
-    std::wstring m_path;
-};
-
-// Sets an environment variable for its lifetime; the previous value comes back afterwards.
-class ScopedEnv {
-public:
-    ScopedEnv(const wchar_t* name, const std::wstring& value);
-    ~ScopedEnv();
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::wstring m_name;
-    std::wstring m_previous;
-    bool m_hadValue = false;
-};
-
-// The progress library stand-in scripted with text and logging to a fresh file.
-class ProgressLibScript {
-public:
-    explicit ProgressLibScript(const std::string& script);
-    std::string Log() const { return m_log.Read(); }
-
-private:
-    TempTextFile m_script;
-    TempTextFile m_log;
-    ScopedEnv m_scriptEnv;
-    ScopedEnv m_logEnv;
-};
 
 // The service stand-in started with CreateProcessW; Start waits until it listens.
 class ProgressServiceProcess {

@@ -20,7 +20,7 @@ namespace zev::test {
 namespace {
 
 std::string N(const std::wstring& text) {
-    return NarrowForMessage(text);
+    return zev::ToUtf8(text);
 }
 
 std::wstring DriverKey(const SamplePrinter& p, const wchar_t* subkey = nullptr) {

@@ -22,7 +22,7 @@ using sample::InstallReport;
 using sample::RemoveReport;
 
 std::string N(const std::wstring& text) {
-    return NarrowForMessage(text);
+    return zev::ToUtf8(text);
 }
 
 // Everything the spooler shows of the package, and the files in its folders.

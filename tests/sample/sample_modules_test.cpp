@@ -17,7 +17,7 @@ namespace zev::test {
 namespace {
 
 std::string N(const std::wstring& text) {
-    return NarrowForMessage(text);
+    return zev::ToUtf8(text);
 }
 
 ScopedLibrary LoadAsData(const std::wstring& path) {

@@ -50,10 +50,10 @@ TEST(PrnInkInfo, FindsTheDriversDataFileThroughTheSpooler) {
     ZEV_REQUIRE_SAMPLE_PRINTERS(installed);
     CPrnInkInfo info(nullptr);
     const std::wstring four = LowerCase(info.DataFile(installed.fourInk.printerName.c_str()));
-    EXPECT_NE(four.find(LowerCase(L"\\" + installed.fourInk.dataFile)), std::wstring::npos) << test::NarrowForMessage(four);
+    EXPECT_NE(four.find(LowerCase(L"\\" + installed.fourInk.dataFile)), std::wstring::npos) << zev::ToUtf8(four);
     // Another printer: its own data file, not the one kept for the first.
     const std::wstring six = LowerCase(info.DataFile(installed.sixInk.printerName.c_str()));
-    EXPECT_NE(six.find(LowerCase(L"\\" + installed.sixInk.dataFile)), std::wstring::npos) << test::NarrowForMessage(six);
+    EXPECT_NE(six.find(LowerCase(L"\\" + installed.sixInk.dataFile)), std::wstring::npos) << zev::ToUtf8(six);
 
     CPrnInkInfo missing(nullptr);
     EXPECT_TRUE(missing.DataFile(L"ZV status no such printer").empty());

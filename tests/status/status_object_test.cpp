@@ -290,7 +290,7 @@ TEST(StatusTexts, ViewsLoadAndFillTheirTemplates) {
     ASSERT_NE(s, nullptr);
 
     const std::wstring size = LoadStatusText(english.Get(), s->GetMediaSizeText());
-    EXPECT_NE(size.find(L"8"), std::wstring::npos) << test::NarrowForMessage(size);
+    EXPECT_NE(size.find(L"8"), std::wstring::npos) << zev::ToUtf8(size);
     EXPECT_EQ(size.find(L'%'), std::wstring::npos);
     std::wstring plain;
     ASSERT_TRUE(LoadResourceText(english.Get(), 1940, plain));
@@ -327,7 +327,7 @@ TEST(StatusTexts, SampleModulesCarryEveryTextTheTablesName) {
     const UINT templates[] = {kMediaTypeCustom, kMediaSizeInches, kPaperRemainLengthText, kPaperRemainSheetsText};
 
     for (const std::wstring& file : {test::SampleFileNames().resourceEnglish, test::SampleFileNames().resourceGerman}) {
-        SCOPED_TRACE(test::NarrowForMessage(file));
+        SCOPED_TRACE(zev::ToUtf8(file));
         ScopedLibrary module = LoadSampleModule(file);
         ASSERT_TRUE(module);
         std::wstring text;

@@ -256,9 +256,9 @@ TEST(GetUtilityPath, OnlyPlainNamesInsideTheInstallFolder) {
         const std::wstring path =
             GetUtilityPath(p.driverName.c_str(), p.modelId.c_str(), p.printerName.c_str(), profile.Path().c_str());
         if (c.accepted) {
-            EXPECT_EQ(path, installed.driverDir + L"\\" + c.utility) << test::NarrowForMessage(c.utility);
+            EXPECT_EQ(path, installed.driverDir + L"\\" + c.utility) << zev::ToUtf8(c.utility);
         } else {
-            EXPECT_EQ(path, L"") << test::NarrowForMessage(c.utility);
+            EXPECT_EQ(path, L"") << zev::ToUtf8(c.utility);
         }
     }
 }

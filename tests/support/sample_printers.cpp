@@ -150,18 +150,6 @@ bool DeleteSamplePrinter(const std::wstring& printerName) {
     return gone;
 }
 
-std::string NarrowForMessage(const std::wstring& text) {
-    if (text.empty()) return {};
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                           nullptr);
-    std::string out(size > 0 ? size : 0, '\0');
-    if (size > 0) {
-        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr,
-                              nullptr);
-    }
-    return out;
-}
-
 bool SetPrinterWorkOffline(const std::wstring& printerName, bool offline) {
     ScopedPrinter printer;
     PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};

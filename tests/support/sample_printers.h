@@ -3,7 +3,7 @@
 //
 // Usage in a test:
 //     const zev::test::SampleInstall& installed = zev::test::InstallSamplePrinters();
-//     ASSERT_TRUE(installed.ok) << zev::test::NarrowForMessage(installed.error);
+//     ASSERT_TRUE(installed.ok) << zev::ToUtf8(installed.error);
 //     OpenPrinterW(const_cast<wchar_t*>(installed.fourInk.printerName.c_str()), ...);
 // or simply ZEV_REQUIRE_SAMPLE_PRINTERS(installed); at the top of a test body.
 //
@@ -16,6 +16,8 @@
 
 #include <string>
 #include <vector>
+
+#include "foundation/text_util.h"
 
 namespace zev::test {
 
@@ -88,13 +90,10 @@ bool DeleteSamplePrinter(const std::wstring& printerName);
 // Sets or clears the spooler's work-offline attribute of a printer; true when it was set.
 bool SetPrinterWorkOffline(const std::wstring& printerName, bool offline);
 
-// UTF-8 form of a wide text, for assertion messages.
-std::string NarrowForMessage(const std::wstring& text);
-
 }  // namespace zev::test
 
 // Installs the package and fails the current test when that did not work; `var` names the
 // resulting const SampleInstall&.
 #define ZEV_REQUIRE_SAMPLE_PRINTERS(var)                            \
     const ::zev::test::SampleInstall& var = ::zev::test::InstallSamplePrinters(); \
-    ASSERT_TRUE(var.ok) << ::zev::test::NarrowForMessage(var.error)
+    ASSERT_TRUE(var.ok) << ::zev::ToUtf8(var.error)

@@ -11,7 +11,7 @@ namespace zev::test {
 
 void SimulatorTestBase::SetUp() {
     const SampleInstall& installed = InstallSamplePrinters();
-    ASSERT_TRUE(installed.ok) << NarrowForMessage(installed.error);
+    ASSERT_TRUE(installed.ok) << zev::ToUtf8(installed.error);
     m_printer = installed.fourInk;
     m_driverDir = installed.driverDir;
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();

@@ -31,6 +31,17 @@ bool WriteRaw(const std::wstring& path, const std::string& bytes) {
            written == bytes.size();
 }
 
+TempTextFile::TempTextFile(const std::string& text) {
+    wchar_t folder[MAX_PATH] = {};
+    wchar_t name[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, folder);
+    ::GetTempFileNameW(folder, L"zts", 0, name);
+    m_path = name;
+    WriteRaw(m_path, text);
+}
+
+TempTextFile::~TempTextFile() { ::DeleteFileW(m_path.c_str()); }
+
 size_t CountFiles(const std::wstring& pattern) {
     size_t count = 0;
     WIN32_FIND_DATAW found;

@@ -19,6 +19,20 @@ std::wstring TempPath(const wchar_t* name);
 // The folder of the running test program (the build's bin folder), without a trailing "\".
 std::wstring TestBinDir();
 
+// A temporary file with the given bytes; deleted when the object goes.
+class TempTextFile {
+public:
+    explicit TempTextFile(const std::string& text = {});
+    ~TempTextFile();
+    TempTextFile(const TempTextFile&) = delete;
+    TempTextFile& operator=(const TempTextFile&) = delete;
+    const std::wstring& Path() const { return m_path; }
+    std::string Read() const { return ReadAll(m_path); }
+
+private:
+    std::wstring m_path;
+};
+
 // A folder of the test's own in the temporary folder (prefix + process id + a counter). When the
 // object goes, the files directly in it and the folder are deleted.
 class ScratchFolder {

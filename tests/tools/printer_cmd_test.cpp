@@ -38,20 +38,13 @@ std::string Value(const std::string& json, const std::string& key) {
     return out;
 }
 
-std::wstring Wide(const std::string& s) {
-    const int n = ::MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(n), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
-    return out;
-}
-
 bool IsFile(const std::string& path) {
-    const DWORD a = ::GetFileAttributesW(Wide(path).c_str());
+    const DWORD a = ::GetFileAttributesW(zev::FromUtf8(path).c_str());
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 bool IsFolder(const std::string& path) {
-    const DWORD a = ::GetFileAttributesW(Wide(path).c_str());
+    const DWORD a = ::GetFileAttributesW(zev::FromUtf8(path).c_str());
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -62,7 +55,7 @@ protected:
 
     void SetUp() override {
         const zev::test::SampleInstall& sample = zev::test::InstallSamplePrinters();
-        ASSERT_TRUE(sample.ok) << zev::test::NarrowForMessage(sample.error);
+        ASSERT_TRUE(sample.ok) << zev::ToUtf8(sample.error);
         ASSERT_TRUE(zev::test::AddSamplePrinter(kPrinter, zev::test::SampleSixInk()));
     }
     void TearDown() override {
@@ -81,8 +74,8 @@ TEST_F(PrinterCommand, ResolvesEveryPathOfTheSamplePrinter) {
     const zev::test::SamplePrinter& model = zev::test::SampleSixInk();
 
     EXPECT_EQ(Value(json, "printer"), "ZV zevstat printer test");
-    EXPECT_EQ(Wide(Value(json, "driver")), model.driverName);
-    EXPECT_EQ(Wide(Value(json, "modelId")), model.modelId);
+    EXPECT_EQ(zev::FromUtf8(Value(json, "driver")), model.driverName);
+    EXPECT_EQ(zev::FromUtf8(Value(json, "modelId")), model.modelId);
     EXPECT_NE(Value(json, "port"), "null");
     EXPECT_TRUE(IsFolder(Value(json, "installPath"))) << json;
     for (const char* key : {"setupData", "profilePath", "coreLibrary", "resourceModule", "bitmapModule"}) {
@@ -101,7 +94,7 @@ TEST_F(PrinterCommand, ShowsTheRegistrationOnceThereIsOne) {
     ASSERT_EQ(zev::CreateTargetKey(kPrinter, false, key, zev::kMaxText), 0);
     const ToolRun run = RunPrinterCommand(L"\"zv ZEVSTAT printer test\"");  // names ignore case
     ASSERT_EQ(run.exitCode, 0u) << run.err;
-    EXPECT_EQ(Wide(Value(run.out, "targetKey")), key) << run.out;
+    EXPECT_EQ(zev::FromUtf8(Value(run.out, "targetKey")), key) << run.out;
 }
 
 TEST(PrinterCommandUsage, ExitCodes) {
@@ -117,7 +110,7 @@ TEST(PrinterCommandUsage, ExitCodes) {
     };
     for (const Case& c : cases) {
         const ToolRun run = RunPrinterCommand(c.args);
-        EXPECT_EQ(run.exitCode, c.exitCode) << zev::test::NarrowForMessage(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << zev::ToUtf8(c.args);
         EXPECT_EQ(run.out, "");  // nothing on stdout without a printer
     }
 }

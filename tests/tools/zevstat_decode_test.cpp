@@ -198,7 +198,7 @@ TEST(ZevstatDecode, ChannelAndInkCountChangeTheClassification) {
         {L"--channel 0 --hex " + HexOf(inkOut), {"\"statusNo\":-1,", "\"messageIds\":[3528,2002]", "\"buttons\":[1600,0]"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(zev::test::NarrowForMessage(c.args));
+        SCOPED_TRACE(zev::ToUtf8(c.args));
         const RunResult r = RunDecode(c.args);
         EXPECT_EQ(r.exitCode, 0u) << r.err;
         for (const std::string& part : c.parts) EXPECT_TRUE(Has(r.out, part)) << part << " in " << r.out;
@@ -229,7 +229,7 @@ TEST(ZevstatDecode, ClassificationOptionErrors) {
     for (const wchar_t* args : {L"--channel --hex 40", L"--channel 0x --hex 40", L"--channel 12z --hex 40",
                                 L"--channel 0x1FFFFFFFF --hex 40", L"--inks abc --hex 40", L"--inks",
                                 L"--res", L"--res \"C:\\no such folder\\res.dll\" --hex 40"}) {
-        SCOPED_TRACE(zev::test::NarrowForMessage(args));
+        SCOPED_TRACE(zev::ToUtf8(args));
         const RunResult r = RunDecode(args);
         EXPECT_EQ(r.exitCode, 2u);
         EXPECT_TRUE(r.out.empty()) << r.out;

@@ -5,6 +5,7 @@
 
 #include "foundation/scoped_handle.h"
 #include "zevstat_runner.h"
+#include "foundation/text_util.h"
 
 #include <string>
 
@@ -20,17 +21,10 @@ ToolRun RunSetupData(const std::wstring& args) {
     return r;
 }
 
-std::string Utf8(const std::wstring& s) {
-    const int n = ::WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr, nullptr);
-    return out;
-}
-
 // JSON text of a path: backslashes doubled.
 std::string JsonPath(const std::wstring& path) {
     std::string out;
-    for (char c : Utf8(path)) {
+    for (char c : zev::ToUtf8(path)) {
         if (c == '\\') out += '\\';
         out += c;
     }
@@ -88,7 +82,7 @@ TEST_F(ZevstatSetupDataTest, PrintsTheStringAndNumberReadersAnswers) {
         {L"Missing", R"({"string":"","number":-1})", 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(Utf8(c.value));
+        SCOPED_TRACE(zev::ToUtf8(c.value));
         const ToolRun r = RunSetupData(Args(m_file, c.value));
         const std::string expected =
             c.json.empty() ? R"({"string":")" + JsonPath(m_dir + L"\\ZV") + R"(","number":-1})" : c.json;
@@ -106,7 +100,7 @@ TEST_F(ZevstatSetupDataTest, BadUsageAndUnreadableFilesExitWithTwo) {
         Args(m_empty, L"V"),
     };
     for (const std::wstring& args : cases) {
-        SCOPED_TRACE(Utf8(args));
+        SCOPED_TRACE(zev::ToUtf8(args));
         const ToolRun r = RunSetupData(args);
         EXPECT_EQ(r.exitCode, 2u);
         EXPECT_EQ(r.out, "");

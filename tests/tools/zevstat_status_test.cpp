@@ -27,7 +27,6 @@ using zev::test::ToolRun;
 constexpr wchar_t kPrinter[] = L"ZV zevstat status test";
 constexpr char kPrinterUtf8[] = "ZV zevstat status test";
 
-std::string Utf8(const std::wstring& text) { return zev::test::NarrowForMessage(text); }
 
 // The value text of "key" in a JSON line: a quoted string without its quotes (simple escapes
 // undone), or the raw text of a number, literal or array; "<missing>" when absent.
@@ -106,7 +105,7 @@ protected:
     std::string Text(UINT id) const {
         wchar_t buf[512] = {};
         const int n = ::LoadStringW(m_resources.Get(), id, buf, 512);
-        return n > 0 ? Utf8(std::wstring(buf, static_cast<size_t>(n))) : std::string("<no string>");
+        return n > 0 ? zev::ToUtf8(std::wstring(buf, static_cast<size_t>(n))) : std::string("<no string>");
     }
 
     // Monitoring was ended by every run: PrMonitoringEnd closes each status channel the tool
@@ -364,9 +363,9 @@ TEST(ZevstatStatusUsage, BadArgumentsExitWithTwo) {
     };
     for (const wchar_t* args : cases) {
         const ToolRun run = zev::test::RunZevstat(args);
-        EXPECT_EQ(run.exitCode, 2u) << Utf8(args);
-        EXPECT_EQ(run.out, "") << Utf8(args);
-        EXPECT_NE(run.err, "") << Utf8(args);
+        EXPECT_EQ(run.exitCode, 2u) << zev::ToUtf8(args);
+        EXPECT_EQ(run.out, "") << zev::ToUtf8(args);
+        EXPECT_NE(run.err, "") << zev::ToUtf8(args);
     }
 }
 
@@ -385,9 +384,9 @@ TEST(ZevstatHelp, HelpGoesToStandardOutputWithExitZero) {
     };
     for (const Case& c : cases) {
         const ToolRun run = zev::test::RunZevstat(c.args);
-        EXPECT_EQ(run.exitCode, 0u) << Utf8(c.args);
-        EXPECT_NE(run.out.find(c.expected), std::string::npos) << Utf8(c.args) << "\n" << run.out;
-        EXPECT_EQ(run.err, "") << Utf8(c.args);
+        EXPECT_EQ(run.exitCode, 0u) << zev::ToUtf8(c.args);
+        EXPECT_NE(run.out.find(c.expected), std::string::npos) << zev::ToUtf8(c.args) << "\n" << run.out;
+        EXPECT_EQ(run.err, "") << zev::ToUtf8(c.args);
     }
 }
 

@@ -18,6 +18,8 @@
 #include "foundation/reg_key.h"
 #include "foundation/scoped_handle.h"
 #include "foundation/target_registry.h"
+#include "support/companion_log.h"
+#include "support/profile_value_guard.h"
 #include "support/sample_printers.h"
 #include "support/test_files.h"
 #include "tray/main_frame.h"
@@ -118,11 +120,10 @@ std::wstring WriteFile(const std::u16string& text) {
     return path;
 }
 
-std::u16string U16(const std::wstring& s) { return std::u16string(s.begin(), s.end()); }
 
 // The start file of a printer as the registration writes it.
 std::wstring StartFile(const std::wstring& printer, const std::wstring& model, bool remove = false) {
-    return WriteFile(TrayStartText(U16(printer), U16(model), remove, false).text);
+    return WriteFile(TrayStartText(U16Text(printer), U16Text(model), remove, false).text);
 }
 
 // Starts the agent for a ZV-4100 printer of the test's own and waits for its window and icon:
@@ -174,52 +175,6 @@ int ShownIcon() {
     return shown;
 }
 
-// A short printer check period in the installed profile for one test.
-class ProfileValueGuard {
-public:
-    ProfileValueGuard(std::wstring profile, const wchar_t* section, const wchar_t* key, const wchar_t* value)
-        : m_profile(std::move(profile)), m_section(section), m_key(key) {
-        wchar_t old[64] = {};
-        ::GetPrivateProfileStringW(section, key, L"", old, 64, m_profile.c_str());
-        m_old = old;
-        ::WritePrivateProfileStringW(section, key, value, m_profile.c_str());
-    }
-    ~ProfileValueGuard() { ::WritePrivateProfileStringW(m_section, m_key, m_old.c_str(), m_profile.c_str()); }
-
-private:
-    std::wstring m_profile;
-    const wchar_t* m_section;
-    const wchar_t* m_key;
-    std::wstring m_old;
-};
-
-// One program start in the companion stand-in's log: its lines by their first word.
-struct CompanionStart {
-    std::string program;
-    std::string cmdline;
-    std::string file;
-};
-
-std::vector<CompanionStart> CompanionStarts(const std::wstring& log) {
-    std::vector<CompanionStart> starts;
-    const std::string text = test::ReadAll(log);
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find("\r\n", pos);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(pos, end - pos);
-        pos = end + 2;
-        const size_t blank = line.find(' ');
-        const std::string word = line.substr(0, blank);
-        const std::string rest = blank == std::string::npos ? std::string() : line.substr(blank + 1);
-        if (word == "program") starts.push_back({rest, {}, {}});
-        if (starts.empty()) continue;
-        if (word == "cmdline") starts.back().cmdline = rest;
-        if (word == "file") starts.back().file = rest;
-    }
-    return starts;
-}
-
 std::string Hex(const std::string& bytes) {
     static const char digits[] = "0123456789ABCDEF";
     std::string text;
@@ -232,13 +187,11 @@ std::string Hex(const std::string& bytes) {
     return text;
 }
 
-std::string Narrow(const std::wstring& s) { return test::NarrowForMessage(s); }
-
 class TrayAgentTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const test::SampleInstall& installed = test::InstallSamplePrinters();
-        ASSERT_TRUE(installed.ok) << test::NarrowForMessage(installed.error);
+        ASSERT_TRUE(installed.ok) << zev::ToUtf8(installed.error);
         m_driverDir = installed.driverDir;
     }
 
@@ -339,7 +292,7 @@ TEST_F(TrayAgentTest, OnlyItsOwnTemporaryFilesAreDeleted) {
     test::ScratchFolder folder(L"zevtray");
     ASSERT_TRUE(folder.Created());
     const std::wstring foreign = folder.File(L"ZV_foreign.tmp");
-    ASSERT_TRUE(test::WriteRaw(foreign, EncodeParamFile(TrayStartText(U16(printer), u"ZV4100", true, false).text)));
+    ASSERT_TRUE(test::WriteRaw(foreign, EncodeParamFile(TrayStartText(U16Text(printer), u"ZV4100", true, false).text)));
     Agent remover;
     ASSERT_TRUE(remover.StartWithFile(foreign));
     EXPECT_EQ(remover.WaitExit(), 0);
@@ -352,8 +305,8 @@ TEST_F(TrayAgentTest, ParameterFileCasesThroughTheProgram) {
     // naming a further one.
     const std::wstring printer = OwnPrinter(L"ZV \"tray\" /R agent", test::SampleFourInk());
     const std::wstring inner = WriteFile(u"/m6 \"ZV4100\"\n");
-    const std::wstring outer = WriteFile(u"/p" + U16(std::to_wstring(printer.size())) + u" \"" + U16(printer) +
-                                         u"\"\n/fu \"" + U16(inner) + u"\"\n");
+    const std::wstring outer = WriteFile(u"/p" + U16Text(std::to_wstring(printer.size())) + u" \"" + U16Text(printer) +
+                                         u"\"\n/fu \"" + U16Text(inner) + u"\"\n");
     Agent agent;
     ASSERT_TRUE(agent.StartWithFile(outer));
     const HWND window = agent.WaitWindow();
@@ -367,8 +320,8 @@ TEST_F(TrayAgentTest, ParameterFileCasesThroughTheProgram) {
     // A command file that names itself ends the agent at once.
     std::wstring looping;
     ASSERT_TRUE(WriteCommandFile(u"", looping));
-    ASSERT_TRUE(test::WriteRaw(looping, EncodeParamFile(u"/P" + U16(std::to_wstring(printer.size())) + u" \"" +
-                                                        U16(printer) + u"\"\n/FU \"" + U16(looping) + u"\"\n")));
+    ASSERT_TRUE(test::WriteRaw(looping, EncodeParamFile(u"/P" + U16Text(std::to_wstring(printer.size())) + u" \"" +
+                                                        U16Text(printer) + u"\"\n/FU \"" + U16Text(looping) + u"\"\n")));
     Agent looped;
     ASSERT_TRUE(looped.StartWithFile(looping));
     EXPECT_EQ(looped.WaitExit(), 0);
@@ -419,6 +372,39 @@ TEST_F(TrayAgentTest, TrayIconSwitchedOffEndsAndRemovesTheStartupEntry) {
     EXPECT_EQ(target.ReadDword(kTrayIconEnable), 0);
 }
 
+// A port-only agent (no printer name) finds its start-up entry by its command file. The entry
+// holds the path as it was written (here with "..\"), the agent knows the file by its full long
+// path: the two must still be found equal, or the dead entry starts the agent at every logon.
+TEST_F(TrayAgentTest, PortOnlyAgentSwitchedOffRemovesItsStartupEntryWrittenWithDots) {
+    const std::wstring port = L"ZVPORTONLY_" + std::to_wstring(::GetCurrentProcessId()) + L":";
+    wchar_t key[kMaxText] = {};
+    ASSERT_EQ(GetOrRegisterTarget(L"", port.c_str(), L"ZV4100", nullptr, key, kMaxText, nullptr), 0);
+    {
+        CRegKey target(HKEY_CURRENT_USER, key, false, KEY_SET_VALUE);
+        ASSERT_TRUE(target.WriteDword(kTrayIconEnable, 0));
+    }
+    const std::wstring file = WriteFile(u"/O" + U16Text(std::to_wstring(port.size())) + u" \"" + U16Text(port) +
+                                        u"\"\n/D20 \"ORVIK ZV-4100 Series\"\n/M6 \"ZV4100\"\n");
+    // C:\...\Temp\ZV_1.tmp written as C:\...\Temp\..\Temp\ZV_1.tmp
+    const size_t slash = file.rfind(L'\\');
+    const size_t folderStart = file.rfind(L'\\', slash - 1);
+    ASSERT_NE(folderStart, std::wstring::npos);
+    const std::wstring dotted = file.substr(0, slash) + L"\\.." + file.substr(folderStart);
+    ASSERT_TRUE(test::FileExists(dotted));
+    const std::wstring entry = L"ZV port-only agent " + std::to_wstring(::GetCurrentProcessId());
+    const std::wstring arguments = L"/FU \"" + dotted + L"\" /EF \"HKCU\"";
+    SetRunValue(entry, L"\"" + test::TestBinDir() + L"\\zevtray.exe\" " + arguments);
+
+    Agent agent;
+    ASSERT_TRUE(agent.Start(arguments));
+    EXPECT_EQ(agent.WaitExit(), 0);
+    EXPECT_EQ(RunValue(entry), L"") << "the start-up entry stayed";
+    EXPECT_FALSE(test::FileExists(file));
+    CRegKey(HKEY_CURRENT_USER, kRunKey, true).DeleteValue(entry.c_str());
+    DeleteOwnCommandFile(file);
+    DeleteKeyTree(key);
+}
+
 TEST_F(TrayAgentTest, ShowsTheSelectedIconAndComesBackAfterTheShellRestarts) {
     const std::wstring printer = OwnPrinter(L"ZV tray agent 8", test::SampleFourInk());
     Agent agent;
@@ -448,12 +434,33 @@ TEST_F(TrayAgentTest, ShowsTheSelectedIconAndComesBackAfterTheShellRestarts) {
     EXPECT_EQ(agent.WaitExit(), 0);
 }
 
+// "TaskbarCreated" while the shell still shows the icon: the add fails for an icon that exists,
+// and the agent must still know its icon is there, to change it and to remove it at the end.
+TEST_F(TrayAgentTest, KeepsItsIconWhenTheShellRestartsWithTheIconStillThere) {
+    const std::wstring printer = OwnPrinter(L"ZV tray agent 20", test::SampleFourInk());
+    Agent agent;
+    const HWND window = StartShowingIcon(agent, printer);
+    ASSERT_NE(window, nullptr) << "the agent started with its window and icon";
+    ASSERT_TRUE(test::WaitFor([] { return ShownIcon() == 0; }));
+
+    ::SendMessageW(window, ::RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    ASSERT_TRUE(IconPresent(window));
+    CRegKey target(HKEY_CURRENT_USER, TargetKeyOf(printer).c_str(), false, KEY_SET_VALUE);
+    ASSERT_TRUE(target.WriteDword(kTrayIconSelected, 2));
+    ::PostMessageW(window, WM_TRAYICON_REFRESH, 0, 0);
+    EXPECT_TRUE(test::WaitFor([] { return ShownIcon() == 2; }));
+
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(agent.WaitExit(), 0);
+    EXPECT_FALSE(IconPresent(window)) << "a ghost icon stayed after the agent ended";
+}
+
 TEST_F(TrayAgentTest, GivesUpADeletedPrinter) {
     const std::wstring printer = OwnPrinter(L"ZV tray agent 9", test::SampleSixInk());
     const std::wstring smartLog = test::TempPath(L"zev_tray_smart.log");
     ::DeleteFileW(smartLog.c_str());
     ::SetEnvironmentVariableW(L"ZEV_SMARTORDER_LOG", smartLog.c_str());
-    ProfileValueGuard shortCheck(m_driverDir + L"\\ZVPROF.INI", L"ZV6200", L"TrayIconEndTime", L"300");
+    test::ProfileValueGuard shortCheck(m_driverDir + L"\\ZVPROF.INI", L"ZV6200", L"TrayIconEndTime", L"300");
 
     const std::wstring file = StartFile(printer, L"ZV6200");
     SetRunValue(printer, L"\"" + test::TestBinDir() + L"\\zevtray.exe\" /FU \"" + file + L"\" /EF \"HKCU\"");
@@ -475,12 +482,12 @@ TEST_F(TrayAgentTest, GivesUpADeletedPrinter) {
 }
 
 TEST_F(TrayAgentTest, AnAgentKnownOnlyByItsPortNeverGivesUpByName) {
-    ProfileValueGuard shortCheck(m_driverDir + L"\\ZVPROF.INI", L"ZV4100", L"TrayIconEndTime", L"200");
+    test::ProfileValueGuard shortCheck(m_driverDir + L"\\ZVPROF.INI", L"ZV4100", L"TrayIconEndTime", L"200");
     const test::SamplePrinter& model = test::SampleFourInk();
     const std::wstring port = L"ZVTESTPORT9:";
-    const std::wstring file = WriteFile(u"/O" + U16(std::to_wstring(port.size())) + u" \"" + U16(port) + u"\"\n/D" +
-                                        U16(std::to_wstring(model.driverName.size())) + u" \"" +
-                                        U16(model.driverName) + u"\"\n/M6 \"ZV4100\"\n");
+    const std::wstring file = WriteFile(u"/O" + U16Text(std::to_wstring(port.size())) + u" \"" + U16Text(port) + u"\"\n/D" +
+                                        U16Text(std::to_wstring(model.driverName.size())) + u" \"" +
+                                        U16Text(model.driverName) + u"\"\n/M6 \"ZV4100\"\n");
     Agent agent;
     ASSERT_TRUE(agent.StartWithFile(file));
     const HWND window = agent.WaitWindow();
@@ -517,11 +524,11 @@ TEST_F(TrayAgentTest, MenuCommandsStartTheirProgramsAndUtilities) {
 
     // Programs: the status window and the preferences with their command files, the driver update
     // and the print job list through the shell, ink ordering with the menu's command file.
-    const std::u16string p = U16(printer);
-    const std::u16string port = U16(model.portName);
-    const std::u16string m = U16(model.modelId);
-    const std::u16string d = U16(model.driverName);
-    const std::string dir = Narrow(m_driverDir);
+    const std::u16string p = U16Text(printer);
+    const std::u16string port = U16Text(model.portName);
+    const std::u16string m = U16Text(model.modelId);
+    const std::u16string d = U16Text(model.driverName);
+    const std::string dir = ToUtf8(m_driverDir);
     struct Expected {
         UINT id;
         std::string program;
@@ -540,10 +547,10 @@ TEST_F(TrayAgentTest, MenuCommandsStartTheirProgramsAndUtilities) {
         ::SendMessageW(window, WM_COMMAND, e.id, 0);
         ++count;
         ASSERT_TRUE(test::WaitFor([&] {
-            const std::vector<CompanionStart> starts = CompanionStarts(companionLog);
+            const std::vector<test::CompanionStart> starts = test::CompanionStarts(companionLog);
             return starts.size() == count && !starts.back().file.empty();
         })) << e.id;
-        const CompanionStart start = CompanionStarts(companionLog).back();
+        const test::CompanionStart start = test::CompanionStarts(companionLog).back();
         EXPECT_EQ(start.program, e.program) << e.id;
         const std::string quoted = "\"" + dir + "\\" + e.program + "\"";
         EXPECT_EQ(start.cmdline.substr(0, quoted.size() + e.arguments.size()), quoted + e.arguments) << e.id;
@@ -571,7 +578,7 @@ TEST_F(TrayAgentTest, MenuCommandsStartTheirProgramsAndUtilities) {
     ::SetEvent(release.Get());
     EXPECT_EQ(agent.WaitExit(), 0);
     EXPECT_NE(test::ReadAll(utilityLog).find("UtPrintNozzleTestPatternW|done"), std::string::npos);
-    EXPECT_EQ(CompanionStarts(companionLog).size(), count);
+    EXPECT_EQ(test::CompanionStarts(companionLog).size(), count);
     ::DeleteFileW(companionLog.c_str());
     ::DeleteFileW(utilityLog.c_str());
 }
@@ -605,10 +612,10 @@ TEST_F(TrayAgentTest, ClicksOnTheIconOpenTheMenuAndTheStatusWindow) {
     // A double click opens the status window program.
     ::PostMessageW(window, WM_TRAYICON_NOTIFY, 0, WM_LBUTTONDBLCLK);
     ASSERT_TRUE(test::WaitFor([&] {
-        const std::vector<CompanionStart> starts = CompanionStarts(companionLog);
+        const std::vector<test::CompanionStart> starts = test::CompanionStarts(companionLog);
         return starts.size() == 1 && !starts[0].file.empty();
     }));
-    EXPECT_EQ(CompanionStarts(companionLog)[0].program, "ZVRUN.EXE");
+    EXPECT_EQ(test::CompanionStarts(companionLog)[0].program, "ZVRUN.EXE");
 
     // A right click opens the menu; the agent ends cleanly when it is told to close meanwhile.
     ::PostMessageW(window, WM_TRAYICON_NOTIFY, 0, WM_RBUTTONDOWN);

@@ -52,7 +52,7 @@ class TrayMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const test::SampleInstall& installed = test::InstallSamplePrinters();
-        ASSERT_TRUE(installed.ok) << test::NarrowForMessage(installed.error);
+        ASSERT_TRUE(installed.ok) << zev::ToUtf8(installed.error);
         const test::SamplePrinter& p = installed.fourInk;
         m_printer = {p.printerName, p.driverName, p.portName, p.modelId};
         const DWORD flags = LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE;

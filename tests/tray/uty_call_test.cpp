@@ -119,7 +119,7 @@ TEST_F(UtyCallTest, RefusedAndFailedCallsGiveTheSemaphoreBack) {
         CUtyCall call;
         call.StartUtyCall(kPrinter, value.c_str());
         call.CheckUtyCall();
-        EXPECT_TRUE(SemaphoreFree()) << test::NarrowForMessage(value);
+        EXPECT_TRUE(SemaphoreFree()) << zev::ToUtf8(value);
     }
     CUtyCall call;
     ASSERT_EQ(call.StartUtyCall(kPrinter, Value(2).c_str()), 1);

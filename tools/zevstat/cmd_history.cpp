@@ -72,7 +72,7 @@ std::string TimelineLine(const zev::HistoryRecord& r, HMODULE resources) {
         line += (i == 0 ? L" | tank " : L", ") + std::to_wstring(r.tanks[i]) + L"%";
     }
     if (r.dwJobId != 0) line += L" | job " + std::to_wstring(r.dwJobId);
-    return Utf8(line) + "\n";
+    return zev::ToUtf8(line) + "\n";
 }
 
 std::string JsonLine(const zev::HistoryRecord& r, HMODULE resources) {

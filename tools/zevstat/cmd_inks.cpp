@@ -226,7 +226,7 @@ std::string Text(const InkReport& r) {
                    Genuine(chip.byGenuine) + L"\n";
         }
     }
-    return Utf8(out);
+    return zev::ToUtf8(out);
 }
 
 }  // namespace

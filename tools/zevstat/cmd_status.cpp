@@ -215,7 +215,7 @@ std::string HeaderText(const Monitoring& m) {
            : m.modelCheck == ZEV_MODEL_DIFFERS ? L"the printer reports another model than " + id.model
                                                 : std::wstring(L"the printer reports no model");
     out += L"\n";
-    return Utf8(out);
+    return zev::ToUtf8(out);
 }
 
 // "2 s", "0.25 s".
@@ -247,7 +247,7 @@ int Watch(CoreSession& core, const StatusReader& reader, const Monitoring& m, co
     if (!o.json) {
         std::wstring head = L"Watching " + m.identity.printer + L" every " + SecondsText(intervalMs);
         head += o.watchMs == 0 ? std::wstring(L" until Ctrl+C") : L" for " + SecondsText(o.watchMs);
-        Print(HeaderText(m) + Utf8(head + L"; a line for every change.\n"));
+        Print(HeaderText(m) + zev::ToUtf8(head + L"; a line for every change.\n"));
     }
     const ULONGLONG start = ::GetTickCount64();
     StatusSnapshot last;
@@ -291,7 +291,7 @@ int Watch(CoreSession& core, const StatusReader& reader, const Monitoring& m, co
     }
     core.End();
     if (!o.json) {
-        Print(Utf8(L"Monitoring ended after " + std::to_wstring(polls) + L" status calls" +
+        Print(zev::ToUtf8(L"Monitoring ended after " + std::to_wstring(polls) + L" status calls" +
                    (g_stopRequested ? L" (stopped)" : L"") + L".\n"));
     }
     return 0;

@@ -10,6 +10,7 @@
 #include "status/status_info.h"
 #include "status/status_object.h"
 #include "status/status_text.h"
+#include "foundation/text_util.h"
 
 namespace zevstat {
 
@@ -167,24 +168,13 @@ std::wstring InkRemainText(uint8_t remain) {
     return L"check";
 }
 
-std::string Utf8(const std::wstring& text) {
-    if (text.empty()) return {};
-    const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                        nullptr);
-    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0) {
-        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-    }
-    return out;
-}
-
 std::string TimelineLine(const StatusSnapshot& s, uint64_t elapsedMs) {
     const uint64_t seconds = elapsedMs / 1000;
     wchar_t clock[32];
     std::swprintf(clock, 32, L"%02llu:%02llu", static_cast<unsigned long long>(seconds / 60),
                   static_cast<unsigned long long>(seconds % 60));
     std::wstring line = clock;
-    if (!s.hasStatus) return Utf8(line + L"  " + NoStatusText(s.result));
+    if (!s.hasStatus) return zev::ToUtf8(line + L"  " + NoStatusText(s.result));
     line += L"  [" + std::to_wstring(s.statusNo) + L"] " + (s.text.empty() ? L"(no text)" : s.text);
     const std::wstring inks = InkList(s);
     if (!inks.empty()) line += L" | " + inks;
@@ -192,7 +182,7 @@ std::string TimelineLine(const StatusSnapshot& s, uint64_t elapsedMs) {
     if (!tanks.empty()) line += L" | tank " + tanks;
     if (s.jobId != 0) line += L" | job " + std::to_wstring(s.jobId);
     if (s.popup) line += s.sound ? L" | pop-up, sound" : L" | pop-up";
-    return Utf8(line);
+    return zev::ToUtf8(line);
 }
 
 std::string ReportText(const StatusSnapshot& s) {
@@ -204,7 +194,7 @@ std::string ReportText(const StatusSnapshot& s) {
     };
     if (!s.hasStatus) {
         row(L"Status", NoStatusText(s.result));
-        return Utf8(out);
+        return zev::ToUtf8(out);
     }
     row(L"Status", std::to_wstring(s.statusNo) + L" " + s.text + L" (simple status " +
                        std::to_wstring(s.simpleStatusNo) + L")");
@@ -220,7 +210,7 @@ std::string ReportText(const StatusSnapshot& s) {
         row(L"Job", s.jobId != 0 ? std::to_wstring(s.jobId) + (s.printing == 2 ? L" (printing)" : L"")
                                  : std::wstring(s.printing == 2 ? L"printing" : L"none"));
     }
-    return Utf8(out);
+    return zev::ToUtf8(out);
 }
 
 void SnapshotJson(JsonWriter& w, const StatusSnapshot& s) {

@@ -12,6 +12,7 @@
 #include "core_session.h"
 #include "ipp_json.h"
 #include "json_writer.h"
+#include "foundation/text_util.h"
 
 namespace zevstat {
 
@@ -78,8 +79,5 @@ std::string TimelineLine(const StatusSnapshot& s, uint64_t elapsedMs);
 std::string ReportText(const StatusSnapshot& s);
 // The snapshot's fields into an open JSON object.
 void SnapshotJson(JsonWriter& w, const StatusSnapshot& s);
-
-// UTF-8 form of a wide text.
-std::string Utf8(const std::wstring& text);
 
 }  // namespace zevstat

@@ -3,21 +3,10 @@
 #include <windows.h>
 
 #include "foundation/scoped_handle.h"
+#include "foundation/text_util.h"
 #include "status/state_keywords.h"
 
 namespace zevstat {
-
-namespace {
-
-std::wstring WideOfUtf8(const std::string& text) {
-    if (text.empty()) return {};
-    const int n = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0) ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-    return out;
-}
-
-}  // namespace
 
 zev::HistoryRecord HistoryRecordOf(const StatusSnapshot& s, int64_t timeMs) {
     zev::HistoryRecord r;
@@ -32,7 +21,7 @@ zev::HistoryRecord HistoryRecordOf(const StatusSnapshot& s, int64_t timeMs) {
 
 PromSample PromSampleOf(const std::wstring& printer, const StatusSnapshot& s, int64_t timeMs) {
     PromSample p;
-    p.printer = Utf8(printer);
+    p.printer = zev::ToUtf8(printer);
     p.up = s.hasStatus;
     p.timeMs = timeMs;
     if (!s.hasStatus) return p;
@@ -41,7 +30,7 @@ PromSample PromSampleOf(const std::wstring& printer, const StatusSnapshot& s, in
     p.printerState = row.byPrinterState;
     p.reason = row.pszReason;
     for (const InkLevel& ink : s.inks) {
-        p.inks.push_back({Utf8(ink.name), zev::MarkerColour(static_cast<uint8_t>(ink.code)), zev::MarkerLevel(ink.remain),
+        p.inks.push_back({zev::ToUtf8(ink.name), zev::MarkerColour(static_cast<uint8_t>(ink.code)), zev::MarkerLevel(ink.remain),
                           ink.low});
     }
     for (uint8_t t : s.maintenance) p.tanks.push_back(zev::WasteMarkerLevel(t));
@@ -50,7 +39,7 @@ PromSample PromSampleOf(const std::wstring& printer, const StatusSnapshot& s, in
 }
 
 bool WriteMetricsFile(const std::wstring& dir, const PromSample& sample, std::wstring& error) {
-    const std::wstring path = dir + L"\\" + WideOfUtf8(PromFileName(sample.printer));
+    const std::wstring path = dir + L"\\" + zev::FromUtf8(PromFileName(sample.printer));
     // A name the collector skips (it reads *.prom only), unique to this process.
     const std::wstring temp = path + L"." + std::to_wstring(::GetCurrentProcessId()) + L".tmp";
     const std::string text = PromText(sample);
