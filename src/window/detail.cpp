@@ -105,6 +105,7 @@ bool CDetail::StartSteps() {
     HWND hwnd = Hwnd();
     if (MultiExecute() != 0) return false;
     if (!InitBdapiObject()) return false;
+    m_history = std::make_unique<CStatusHistoryRecorder>(AddressName());  // before the watchdog runs
 
     m_ending = false;
     m_troubleshooting = false;

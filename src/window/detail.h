@@ -29,6 +29,7 @@
 #include "progress/progress_data.h"
 #include "progress/progress_meter.h"
 #include "status/printer_status.h"
+#include "status/status_history.h"
 #include "status/status_object.h"
 #include "window/detail_hooks.h"
 #include "window/dialog_view.h"
@@ -208,6 +209,7 @@ private:
 
     mutable CriticalSection m_lock;  // the current status and the progress copy
     std::unique_ptr<CPrinterStatus> m_status;
+    std::unique_ptr<CStatusHistoryRecorder> m_history;  // the printer's status history
     ProgressData m_progress{};
     bool m_progressValid = false;
 

@@ -67,6 +67,7 @@ void CDetail::HideWhileJobsRemain() {
 
 void CDetail::ReplaceStatus(std::unique_ptr<CPrinterStatus> status) {
     if (!status) return;
+    if (m_history) m_history->Observe(*status);  // a changed condition goes into the history
     CriticalSectionLock lock(m_lock);
     m_status = std::move(status);
 }
