@@ -8,6 +8,7 @@
 #include "cartridge/ink_info_rules.h"
 #include "comm/bd_cmd_chnl.h"
 #include "comm/status_notify.h"
+#include "comm/thread_abandon.h"
 #include "foundation/resource_text.h"
 #include "foundation/text_util.h"
 #include "foundation/trace_scope.h"
@@ -29,10 +30,7 @@ CInkInfoDlg::CInkInfoDlg(const CsicDialogContext& context)
     for (csic::CsicInfo& info : m_csicInfo) info = csic::InitialCsicInfo();
 }
 
-CInkInfoDlg::~CInkInfoDlg() {
-    // The worker ends (a pending receive cancelled) before the channel goes.
-    if (m_channel) m_channel->EndBlockingThread(1);
-}
+CInkInfoDlg::~CInkInfoDlg() { Close(); }
 
 INT_PTR CInkInfoDlg::DoModal(const uint16_t* inkCodes, int32_t logoResult) {
     CTraceScope trace(L"CInkInfoDlg::DoModal");
@@ -42,6 +40,18 @@ INT_PTR CInkInfoDlg::DoModal(const uint16_t* inkCodes, int32_t logoResult) {
     const INT_PTR result = Run();
     Close();
     return result;
+}
+
+void CInkInfoDlg::SetInkCodes(const uint16_t* inkCodes) {
+    if (inkCodes == nullptr || m_bIconsSet) return;
+    m_bHasInkCodes = true;
+    for (size_t i = 0; i < csic::kSlotCount; ++i) m_inkCodes[i] = inkCodes[i];
+    if (GetSafeHwnd() != nullptr) SetInkIcon();
+}
+
+void CInkInfoDlg::CloseFromOwner() {
+    Close();
+    EndDialog(IDCANCEL);
 }
 
 BOOL CInkInfoDlg::OnInitDialog() {
@@ -170,7 +180,7 @@ void CInkInfoDlg::Close() {
     // The worker ends (a pending receive cancelled) before the channel is released.
     if (m_channel) {
         m_channel->EndBlockingThread(1);
-        m_channel.reset();
+        DisposeAbandonable(m_channel);  // a thread stuck in the library keeps it
     }
 }
 

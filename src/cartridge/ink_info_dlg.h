@@ -37,6 +37,11 @@ public:
     INT_PTR DoModal(const uint16_t* inkCodes, int32_t logoResult = -1);
 
     int Phase() const { return m_nPhase; }
+    // The nine slots' ink codes from a later status of the status window, while the dialog runs:
+    // the icons are set once, by the first codes the dialog gets.
+    void SetInkCodes(const uint16_t* inkCodes);
+    // Ends a running dialog from its owner (the status window leaving its layout or ending).
+    void CloseFromOwner();
 
 protected:
     BOOL OnInitDialog() override;

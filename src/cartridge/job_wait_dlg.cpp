@@ -4,6 +4,7 @@
 
 #include "comm/bd_stat_channel.h"
 #include "comm/status_notify.h"
+#include "comm/thread_abandon.h"
 #include "foundation/text_util.h"
 #include "foundation/trace_scope.h"
 #include "progress/progress_meter.h"
@@ -73,7 +74,7 @@ void CJobWaitDlg::End(INT_PTR result) {
 void CJobWaitDlg::ReleaseStatusChannel() {
     if (!m_channel) return;
     m_channel->EndStatusThread(1);
-    m_channel.reset();
+    DisposeAbandonable(m_channel);  // a thread stuck in the library keeps it
 }
 
 INT_PTR CJobWaitDlg::OnProgressIFStatus() { return kJobWaitEnded; }

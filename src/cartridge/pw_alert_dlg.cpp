@@ -5,6 +5,7 @@
 
 #include "comm/status_mailbox.h"
 #include "comm/status_notify.h"
+#include "comm/thread_abandon.h"
 #include "foundation/driver_key.h"
 #include "foundation/monitor_interval.h"
 #include "foundation/resource_text.h"
@@ -139,7 +140,7 @@ void CPwAlertDlg::ShowAlert() {
 void CPwAlertDlg::ReleaseStatusChannel() {
     if (m_poller) {
         m_poller->EndStatusThread(1);
-        m_poller.reset();
+        DisposeAbandonable(m_poller);  // a thread stuck in the library keeps it
     }
     CJobWaitDlg::ReleaseStatusChannel();
 }

@@ -5,6 +5,7 @@
 #include "window/detail_jobs.h"
 #include "window/detail_sounds.h"
 #include "window/detail_version.h"
+#include "window/detail_cartridge.h"
 #include "window/detail_ink_order.h"
 
 namespace zev {
@@ -24,7 +25,8 @@ DetailPlugins CreateDetailPlugins(CDetail& detail) {
     // Ink order decision, ink monitor pop-up, where-to-buy: plugins.inkOrder.
     plugins.inkOrder = std::make_unique<CDetailInkOrder>(detail);
 
-    // Ink information dialog (control 30600): plugins.cartridge.
+    // Ink information dialog (control 30600).
+    plugins.cartridge = std::make_unique<CDetailCartridge>(detail);
 
     return plugins;
 }
