@@ -22,6 +22,7 @@
 #include "foundation/window_check.h"
 #include "foundation/target_registry.h"
 #include "foundation/text_util.h"
+#include "status/status_history.h"
 #include "status_encoder.h"
 #include "support/hex_text.h"
 #include "support/simulator_test_base.h"
@@ -608,6 +609,60 @@ TEST_F(StartViewTest, SystemMenuOpensTheVersionDialog) {
     EXPECT_FALSE(::IsWindowEnabled(window));
     ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowEnabled(window) && !::IsWindow(dialog); }));
+}
+
+// The cartridge information button (30600) opens the ink information dialog over the window; the
+// window goes on following the printer meanwhile, and its end ends the dialog too.
+TEST_F(StartViewTest, CartridgeButtonOpensTheInkInformationDialog) {
+    PrintingSide side(kPrinter);
+    ASSERT_TRUE(side.Post(ReadyReply()));
+    Run& run = Open(2);
+    HWND window = WaitWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(WaitText(window, kStatusTitle, kReady, 8000));
+    ::PostMessageW(window, WM_COMMAND, 30600, 0);
+    HWND dialog = nullptr;
+    constexpr int kFirstSlotIcon = 420;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = FindDialogWithControl(kFirstSlotIcon)) != nullptr; }));
+    EXPECT_EQ(::GetWindow(dialog, GW_OWNER), window);
+    ASSERT_TRUE(side.Post(PaperOutReply()));
+    EXPECT_TRUE(WaitText(window, kStatusTitle, kPaperOut, 8000)) << "the window still follows the printer";
+    ::PostMessageW(window, WM_POWERBROADCAST, PBT_APMSUSPEND, 0);
+    ASSERT_TRUE(WaitEnded(run, 15000));
+    EXPECT_FALSE(::IsWindow(dialog));
+}
+
+// Each change of the printer's condition that the window sees goes into the printer's status
+// history, the one zevstat history reads; the same condition again adds nothing.
+TEST_F(StartViewTest, TheWindowKeepsThePrintersStatusHistory) {
+    const CStatusHistory history(kPrinter);
+    ::DeleteFileW(history.Path().c_str());
+    ::DeleteFileW(history.OldPath().c_str());
+    PrintingSide side(kPrinter);
+    ASSERT_TRUE(side.Post(ReadyReply()));
+    Run& run = Open(2);
+    HWND window = WaitWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(WaitText(window, kStatusTitle, kReady, 8000));
+    ASSERT_TRUE(side.Post(PaperOutReply()));
+    ASSERT_TRUE(WaitText(window, kStatusTitle, kPaperOut, 8000));
+    ASSERT_TRUE(side.Post(PaperOutReply()));  // the same condition once more
+    ASSERT_TRUE(side.Post(ReadyReply()));
+    ASSERT_TRUE(WaitText(window, kStatusTitle, kReady, 8000));
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitEnded(run, 8000));
+
+    const std::vector<HistoryRecord> records = history.Read(0);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].nStatusNo, 1);
+    EXPECT_EQ(records[0].reason, "none");
+    EXPECT_EQ(records[0].inks.size(), 4u);
+    EXPECT_EQ(records[0].tanks, (std::vector<uint8_t>{40}));
+    EXPECT_EQ(records[1].nStatusNo, 5);
+    EXPECT_EQ(records[1].reason, "media-empty-error");
+    EXPECT_EQ(records[2].nStatusNo, 1);
+    EXPECT_LE(records[0].llTimeMs, records[2].llTimeMs);
+    ::DeleteFileW(history.Path().c_str());
 }
 
 }  // namespace
