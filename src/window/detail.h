@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "cartridge/job_wait_dlg.h"
 #include "comm/bd_cmd_chnl.h"
 #include "comm/detail_bd_status.h"
 #include "comm/status_mailbox.h"
@@ -41,8 +42,7 @@ namespace zev {
 constexpr UINT WM_USERADDJOB = WM_USER + 0x05;        // 0x405, job handling
 constexpr UINT WM_USERDETAIL = WM_USER + 0x06;        // 0x406, show the detail view
 constexpr UINT WM_USERPOPUPREQUEST = WM_USER + 0x07;  // 0x407, a second popup request
-constexpr UINT WM_SETWAITDIALOG = WM_USER + 0x46;     // 0x446, lParam: wait dialog or 0
-constexpr UINT WM_WAITDIALOG_ERROR = WM_USER + 0x47;  // 0x447, sent to the wait dialog
+// WM_SETWAITDIALOG (0x446) and WM_WAITDIALOG_ERROR (0x447) come with the wait dialogs.
 
 // Timers of the window.
 constexpr UINT_PTR kProgressTimer = 9;

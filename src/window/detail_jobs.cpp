@@ -1,11 +1,43 @@
 #include "window/detail_jobs.h"
 
+#include "cartridge/csic_wait_dialog.h"
+#include "cartridge/double_sides_dlg.h"
+#include "cartridge/pw_alert_dlg.h"
 #include "status/notification_rule.h"
 #include "window/detail.h"
 
 namespace zev {
 
-CDetailJobs::CDetailJobs(CDetail& detail) : m_detail(detail), m_handler(*this) {}
+CDetailJobs::CDetailJobs(CDetail& detail) : m_detail(detail), m_handler(*this) {
+    // The pre-print waits run the cartridge dialogs for the window.
+    PrePrintWaitHooks hooks;
+    hooks.chipCheckWait = [this](HWND owner, CProgressMeter& meter) {
+        const DetailStart& start = m_detail.Start();
+        CsicDialogContext context;
+        context.resources = m_detail.Resources();
+        context.pictures = m_detail.Pictures();
+        context.owner = owner;
+        context.printerName = start.printerName;
+        context.portName = start.portName;
+        context.inkInfoFile = start.datFile;
+        context.installFolder = start.installPath;
+        CCsicWaitDialog wait(context);
+        return static_cast<int>(wait.DoModal(&meter));
+    };
+    hooks.doubleSided = [this](HWND owner, uint32_t flag, CProgressMeter& meter, const std::wstring& printer,
+                               DWORD jobId) {
+        CDoubleSidesDlg turn(m_detail.Resources(), m_detail.Pictures(), owner);
+        const int byPrinterName = m_detail.Start().printerName.empty() ? 0 : 1;
+        return static_cast<int>(turn.DoModal(flag, &meter, byPrinterName, printer.c_str(), jobId));
+    };
+    hooks.pwAlert = [this](HWND owner, CProgressMeter& meter, DWORD jobId) {
+        const DetailStart& start = m_detail.Start();
+        CPwAlertDlg power(m_detail.Resources(), owner);
+        return static_cast<int>(
+            power.DoModal(start.printerName.c_str(), start.portName.c_str(), start.modelId.c_str(), &meter, jobId));
+    };
+    m_handler.SetPrePrintHooks(std::move(hooks));
+}
 
 bool CDetailJobs::EnsureAttached() {
     if (m_attached) return true;

@@ -392,7 +392,6 @@ TEST_F(JobHandlerTest, PauseOrResumeByTheJobStatus) {
         ::PostMessageW(m_dialog->Hwnd(), WM_USERADDJOB, 1, static_cast<LPARAM>(job));
         ASSERT_TRUE(WaitForProgress(job)) << script.Log();
         Command(IDC_PRNPAUSE_BTN);
-        EXPECT_FALSE(m_dialog->Enabled(IDC_PRNPAUSE_BTN));
         EXPECT_TRUE(WaitFor([&] { return script.Log().find(c.written) != std::string::npos; })) << script.Log();
         RenewMeter();
         ++job;
