@@ -5,11 +5,13 @@
 #include "foundation/driver_key.h"
 #include "foundation/ink_order_url.h"
 #include "foundation/message_box.h"
+#include "foundation/printer_identity.h"
 #include "foundation/reg_key.h"
 #include "foundation/resource_text.h"
 #include "foundation/shell_open.h"
 #include "foundation/text_util.h"
 #include "foundation/trace_scope.h"
+#include "inkorder/ink_order.h"
 #include "inkorder/ink_order_status.h"
 #include "inkorder/inkorder_ids.h"
 #include "zevcontrols.h"
@@ -74,10 +76,13 @@ std::wstring Vertical(const std::wstring& text) {
 
 }  // namespace
 
-bool InkNoticesWanted(const std::wstring& targetKey, const std::wstring& driverName) {
-    const LONG user = CRegKey(HKEY_CURRENT_USER, targetKey.c_str()).ReadDword(L"IoEnablePopup");
-    if (user != -1) return user == 1;
-    return ReadInkOrderDword(driverName, L"EnablePopup", 0) == 1;
+bool InkNoticesWanted(const std::wstring& targetKey, const InkOrderNotice& notice) {
+    PrinterIdentity printer;
+    if (!CopyFixed(printer.printerName, notice.printerName.c_str()) ||
+        !CopyFixed(printer.driverName, notice.driverName.c_str()) || !CopyFixed(printer.modelId, notice.modelId.c_str()) ||
+        !CopyFixed(printer.portName, notice.portName.c_str()) || !CopyFixed(printer.targetKey, targetKey.c_str()))
+        return false;
+    return CInkOrder(printer).IsPopupEnabled() == 1;
 }
 
 bool OpenBuyNowURL(HWND owner, HMODULE resources, const InkOrderNotice& notice, const std::wstring& parameters) {
@@ -143,7 +148,7 @@ BOOL CInkOrderDialog::OnInitDialog() {
     m_info.GetMainMessage(m_resources, withText2, message);
     ::SetDlgItemTextW(GetSafeHwnd(), IDC_IO_MESSAGE, message.c_str());
     ::CheckDlgButton(GetSafeHwnd(), IDC_IO_NOTICES_WANTED,
-                     InkNoticesWanted(m_targetKey, m_info.Notice().driverName) ? BST_CHECKED : BST_UNCHECKED);
+                     InkNoticesWanted(m_targetKey, m_info.Notice()) ? BST_CHECKED : BST_UNCHECKED);
     SetButtons();
     if (HWND cancel = ::GetDlgItem(GetSafeHwnd(), IDC_IO_CANCEL)) ::SetFocus(cancel);
     return FALSE;

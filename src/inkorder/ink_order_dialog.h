@@ -51,9 +51,9 @@ private:
     ScopedBitmap m_logo;
 };
 
-// Whether notices are wanted for the printer: its IoEnablePopup when present, else the driver's
-// EnablePopup (ink-ordering key).
-bool InkNoticesWanted(const std::wstring& targetKey, const std::wstring& driverName);
+// Whether notices are wanted for the printer (the order decision's rule: its IoEnablePopup when
+// present, else the driver's EnablePopup).
+bool InkNoticesWanted(const std::wstring& targetKey, const InkOrderNotice& notice);
 
 // Opens the order page: INK_OrderURL of the driver after the address prefix (string 31085),
 // followed by parameters; first asks (string 31080) unless the model's BuyInkMsgDlg in the profile

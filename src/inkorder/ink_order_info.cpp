@@ -67,8 +67,8 @@ std::wstring OverrideName(int hundreds, size_t ink) {
 bool CInkOrderInfo::ReBuildOrderInfo(HMODULE resources, const InkOrderNotice& notice) {
     if (notice.printerName.empty() || notice.driverName.empty()) return false;
     m_notice = notice;
-    m_borders = kDefaultInkOrderBorders;
-    ReadBorderLine(View(ReadInkOrderText(notice.driverName, L"BorderLine")), m_borders);
+    m_borders = InkBorders{};
+    ApplyBorderLine(View(ReadInkOrderText(notice.driverName, L"BorderLine")), m_borders);
     for (size_t i = 0; i < kInkOrderCustomTexts; ++i) m_custom[i] = ReadInkOrderText(notice.driverName, kCustomTextNames[i]);
     SetInkCode(notice.inkCodes);
     FillCartridgeTexts(resources);

@@ -68,7 +68,7 @@ public:
                        std::wstring& out) const;
 
     const InkOrderNotice& Notice() const { return m_notice; }
-    const InkOrderBorders& Borders() const { return m_borders; }
+    const InkBorders& Borders() const { return m_borders; }
     const std::wstring& CustomText(InkOrderCustomText which) const {
         return m_custom[static_cast<size_t>(which)];
     }
@@ -80,7 +80,7 @@ public:
 
 private:
     InkOrderNotice m_notice;
-    InkOrderBorders m_borders = kDefaultInkOrderBorders;
+    InkBorders m_borders;
     std::array<std::wstring, kInkOrderCustomTexts> m_custom;
     bool m_levelsValid = false;
     std::array<Ink, kInkOrderMaxInks> m_inks;

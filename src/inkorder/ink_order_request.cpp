@@ -110,37 +110,22 @@ InkOrderButtons ButtonsOfOrderType(InkOrderType type) {
     return RowOf(type).buttons;
 }
 
-void ReadBorderLine(std::u16string_view text, InkOrderBorders& borders) {
-    if (text.empty()) return;
-    InkOrderBorders read = {0, 0, 0, 0};
-    size_t part = 0;
-    for (size_t i = 0; i < text.size() && part < read.size(); ++i) {
-        const char16_t c = text[i];
-        if (c == u',') {
-            ++part;
-        } else if (c >= u'0' && c <= u'9' && read[part] < 100000000u) {
-            read[part] = read[part] * 10 + static_cast<uint32_t>(c - u'0');
-        }
-    }
-    borders = read;
-}
-
-uint32_t BorderOfOrderType(InkOrderType type, const InkOrderBorders& borders) {
+uint32_t BorderOfOrderType(InkOrderType type, const InkBorders& borders) {
     switch (type) {
-    case InkOrderType::Auto20: return borders[0];
-    case InkOrderType::Auto10: return borders[1];
-    case InkOrderType::Auto05: return borders[2];
-    case InkOrderType::Auto00: return borders[3];
+    case InkOrderType::Auto20: return borders.line[0];
+    case InkOrderType::Auto10: return borders.line[1];
+    case InkOrderType::Auto05: return borders.line[2];
+    case InkOrderType::Auto00: return borders.line[3];
     case InkOrderType::Menu: break;
     }
     return 100;
 }
 
-std::optional<uint32_t> NextBorderOfOrderType(InkOrderType type, const InkOrderBorders& borders) {
+std::optional<uint32_t> NextBorderOfOrderType(InkOrderType type, const InkBorders& borders) {
     switch (type) {
-    case InkOrderType::Auto20: return borders[1];
-    case InkOrderType::Auto10: return borders[2];
-    case InkOrderType::Auto05: return borders[3];
+    case InkOrderType::Auto20: return borders.line[1];
+    case InkOrderType::Auto10: return borders.line[2];
+    case InkOrderType::Auto05: return borders.line[3];
     default: return std::nullopt;
     }
 }

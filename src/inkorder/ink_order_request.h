@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "inkorder/ink_order_rules.h"
+
 namespace zev {
 
 enum class InkOrderType : int {
@@ -44,19 +46,13 @@ struct InkOrderButtons {
 };
 InkOrderButtons ButtonsOfOrderType(InkOrderType type);
 
-// The four borders of the notices (first to fourth).
-using InkOrderBorders = std::array<uint32_t, 4>;
-constexpr InkOrderBorders kDefaultInkOrderBorders = {20, 10, 5, 0};
-// "a,b,c,d" read as the four borders (a missing part reads 0); an empty text leaves them.
-void ReadBorderLine(std::u16string_view text, InkOrderBorders& borders);
-
 // The border a notice is about: the first to fourth for the four automatic types, 100 for a menu
 // request.
-uint32_t BorderOfOrderType(InkOrderType type, const InkOrderBorders& borders);
+uint32_t BorderOfOrderType(InkOrderType type, const InkBorders& borders);
 // The border the remind-me-later choice moves the order levels to: the one below the notice's
 // (second, third, fourth for the first three automatic types); none when the type has no
 // remind-me-later.
-std::optional<uint32_t> NextBorderOfOrderType(InkOrderType type, const InkOrderBorders& borders);
+std::optional<uint32_t> NextBorderOfOrderType(InkOrderType type, const InkBorders& borders);
 
 // The values a message template can take.
 enum class InkMessageValue : uint8_t {

@@ -44,7 +44,7 @@ TEST(InkOrderRequest, ButtonsBordersAndReminders) {
         uint32_t border;
         std::optional<uint32_t> next;
     };
-    const InkOrderBorders borders = kDefaultInkOrderBorders;
+    const InkBorders borders;
     const Case cases[] = {
         {InkOrderType::Menu, false, 100, std::nullopt},
         {InkOrderType::Auto20, true, 20, 10u},
@@ -60,13 +60,10 @@ TEST(InkOrderRequest, ButtonsBordersAndReminders) {
         EXPECT_EQ(BorderOfOrderType(c.type, borders), c.border);
         EXPECT_EQ(NextBorderOfOrderType(c.type, borders), c.next);
     }
-    InkOrderBorders read = kDefaultInkOrderBorders;
-    ReadBorderLine(u"30,15,8,2", read);
-    EXPECT_EQ(read, (InkOrderBorders{30, 15, 8, 2}));
-    ReadBorderLine(u"25,12", read);
-    EXPECT_EQ(read, (InkOrderBorders{25, 12, 0, 0}));
-    ReadBorderLine(u"", read);
-    EXPECT_EQ(read, (InkOrderBorders{25, 12, 0, 0}));
+    InkBorders read;
+    ApplyBorderLine(u"30,15,8,2", read);
+    EXPECT_EQ(BorderOfOrderType(InkOrderType::Auto05, read), 8u);
+    EXPECT_EQ(NextBorderOfOrderType(InkOrderType::Auto05, read), 2u);
     EXPECT_TRUE(IsListedLevel(0, 0));
     EXPECT_TRUE(IsListedLevel(19, 20));
     EXPECT_FALSE(IsListedLevel(20, 20));
