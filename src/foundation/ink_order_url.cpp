@@ -65,6 +65,11 @@ bool GetNewInkOrderURL(const wchar_t* valueName, const wchar_t* name, int nameKi
     return CopyFixed(out, outChars, value.c_str());
 }
 
+bool InkOrderKeyOpens(const std::wstring& driverName) {
+    ScopedRoutedKey key;
+    return OpenInkOrderKey(driverName, key);
+}
+
 std::wstring ReadInkOrderText(const std::wstring& driverName, const wchar_t* valueName) {
     wchar_t value[kMaxText] = {};
     GetNewInkOrderURL(valueName, driverName.c_str(), kInkOrderByDriver, value, kMaxText);

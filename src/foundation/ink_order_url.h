@@ -32,6 +32,9 @@ inline bool GetSmrtSoraviIntroURL(const wchar_t* valueName, const wchar_t* name,
     return GetNewInkOrderURL(valueName, name, nameKind, out, outChars);
 }
 
+// True when the driver's IO_URL key can be opened (ink ordering is offered for the driver).
+bool InkOrderKeyOpens(const std::wstring& driverName);
+
 // Text value of the driver's IO_URL key (at most 259 characters); empty when absent.
 std::wstring ReadInkOrderText(const std::wstring& driverName, const wchar_t* valueName);
 

@@ -169,6 +169,7 @@ bool CDetail::StartSteps() {
 
     m_support = FindSupportSource(m_start.driverName);
     m_view.SetSupportAvailable(m_support.type != kSupportNone, HasHtmlAssociation());
+    if (m_plugins.inkOrder) m_plugins.inkOrder->SetUpWhereToBuy();
     m_view.Show(SW_HIDE);
     {
         ProgressData progress{};

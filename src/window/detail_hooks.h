@@ -71,6 +71,9 @@ public:
     // The end of each progress pass (WM_PROGRESSIF_STATUS, after the job part): the ink
     // monitor's per-ink notices.
     virtual void PopupInkMonitor() = 0;
+    // Start step 9, once the view is set up: whether the where-to-buy buttons are offered, and
+    // their caption.
+    virtual void SetUpWhereToBuy() = 0;
     // Commands 388 and 389.
     virtual void OnWhereToBuy() = 0;
 };

@@ -2,7 +2,10 @@
 
 #include <memory>
 
+#include "foundation/ink_order_url.h"
 #include "foundation/text_util.h"
+#include "inkorder/ink_order_dialog.h"
+#include "inkorder/ink_order_info.h"
 #include "inkorder/ink_monitor_data.h"
 #include "inkorder/ink_order.h"
 #include "status/printer_status.h"
@@ -10,6 +13,13 @@
 #include "window/detail.h"
 
 namespace zev {
+
+namespace {
+
+// The driver's own caption of the where-to-buy buttons (ink-ordering key).
+constexpr wchar_t kWhereToBuyCaption[] = L"Custom_BtnWhereToBuy";
+
+}  // namespace
 
 CDetailInkOrder::CDetailInkOrder(CDetail& detail) : m_detail(detail) {
     const DetailStart& start = detail.Start();
@@ -41,9 +51,20 @@ void CDetailInkOrder::PopupInkMonitor() {
     zev::PopupInkMonitor(m_printer, decoded ? &buff : nullptr, static_cast<uint32_t>(m_inkCount < 0 ? 0 : m_inkCount));
 }
 
+void CDetailInkOrder::SetUpWhereToBuy() {
+    const bool offered = InkOrderKeyOpens(m_printer.driverName);
+    m_detail.View().SetWhereToBuy(offered, offered ? ReadInkOrderText(m_printer.driverName, kWhereToBuyCaption)
+                                                   : std::wstring());
+}
+
 void CDetailInkOrder::OnWhereToBuy() {
-    // The buttons stay unavailable (the view's default) until the ink order dialog's buy-now
-    // address is part of the window; no click reaches here before.
+    if (!CInkOrder(m_printer).IsEnabled()) return;
+    InkOrderNotice notice;
+    notice.printerName = m_printer.printerName;
+    notice.driverName = m_printer.driverName;
+    notice.portName = m_printer.portName;
+    notice.modelId = m_printer.modelId;
+    OpenBuyNowURL(nullptr, m_detail.Resources(), notice, std::wstring());
 }
 
 }  // namespace zev

@@ -1,6 +1,7 @@
 // The status window's part for ink ordering: the order levels and the disabled state when the
 // window opens, the order decision on each good status, the ink monitor's per-ink notices after
-// each progress record, and the where-to-buy buttons.
+// each progress record, and the where-to-buy buttons (offered while the driver's ink-ordering key
+// exists; they open the order page).
 #pragma once
 
 #include "foundation/printer_identity.h"
@@ -18,6 +19,7 @@ public:
     void ClearDisabledState() override;
     void PopupInkOrder(const CPrinterStatus& status) override;
     void PopupInkMonitor() override;
+    void SetUpWhereToBuy() override;
     void OnWhereToBuy() override;
 
 private:

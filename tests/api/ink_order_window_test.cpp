@@ -35,6 +35,7 @@ namespace {
 
 const std::wstring kPrinter = L"ZV ink order window";
 constexpr UINT kProgressStatus = WM_USER + 0x1E;  // WM_PROGRESSIF_STATUS
+constexpr int kWhereToBuyButton = 388;
 
 // A four-ink reply: black 80, cyan, magenta, yellow 40.
 std::vector<uint8_t> Reply(uint8_t cyan, uint8_t error = 0, std::vector<uint8_t> warnings = {}, uint8_t magenta = 60) {
@@ -190,6 +191,8 @@ TEST_F(InkOrderWindowTest, OneOrderNoticePerLevelAndOneInkMonitorStartPerInk) {
     ASSERT_TRUE(WaitFor([&] { return TargetDword(L"", L"InkOrderLast_2") == 50; }));
     EXPECT_EQ(TargetDword(L"", L"InkOrderLevel_1"), 20u);
     EXPECT_EQ(TargetDword(L"", L"InkOrderDisable", 0), 0u);
+    // The driver's ink-ordering key offers the where-to-buy button.
+    EXPECT_TRUE(WaitFor([&] { return ::IsWindowVisible(::GetDlgItem(window, kWhereToBuyButton)) != FALSE; }));
 
     // Cyan below the first border: the order notice for it.
     post(Reply(19));
