@@ -65,6 +65,44 @@ run() {
 echo "== installing the sample driver package into the demo prefix"
 run "$win64/bin/zevsample.exe" install
 
+# Ink notices: the core library starts the driver's ordering program (an ink running low or out)
+# and its ink monitor program (one ink low or empty) with a command file; the companion stand-ins
+# that play them log each start. This reader turns every start into a timeline line while the
+# status window runs; it ends with the demo.
+companion_log=$demo/companion.log
+: >"$companion_log"
+ZEV_COMPANION_LOG=$(winepath -w "$companion_log")
+export ZEV_COMPANION_LOG
+# The stand-in shows no dialog, so nothing moves the order level on and the same notice comes at
+# every status: a line is shown when a program's notice differs from its previous one.
+show_companion_starts() {
+  local program="" line text shown="" last_order="" last_monitor=""
+  while IFS= read -r line; do
+    line=${line%$'\r'}
+    case $line in
+      "program "*) program=${line#program } ;;
+      "file "??" "*)
+        # The command file's bytes (UTF-16LE, in hexadecimal) as text, its lines joined.
+        text=$(printf '%b' "$(sed 's/\([0-9A-F][0-9A-F]\) */\\x\1/g' <<<"${line#file }")" |
+               iconv -f UTF-16LE -t UTF-8 2>/dev/null | tr -d '\000' | tr '\n' ' ')
+        case $program in
+          ZVORDER.EXE)
+            shown="$(grep -o '/T "[^"]*"' <<<"$text") $(grep -o '/L "[^"]*"' <<<"$text")"
+            [ "$shown" = "$last_order" ] ||
+              echo "   ink order notice: $program $shown (ordering program; levels in hexadecimal)"
+            last_order=$shown ;;
+          ZVINKMON.EXE)
+            shown="$(grep -o '/PS "[^"]*"' <<<"$text") $(grep -o '/X "[^"]*"' <<<"$text")"
+            [ "$shown" = "$last_monitor" ] ||
+              echo "   ink monitor start: $program $shown (E ink end, L ink low; ink slot)"
+            last_monitor=$shown ;;
+        esac
+        ;;
+    esac
+  done < <(tail -n +1 -F --pid=$$ "$companion_log" 2>/dev/null)
+}
+show_companion_starts &
+
 # The printer simulator (the package's ZVBDAPI3.DLL) plays this scenario.
 ZEV_BDAPI_SCENARIO=$(winepath -w "$scenario")
 export ZEV_BDAPI_SCENARIO

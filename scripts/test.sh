@@ -59,6 +59,8 @@ source "$root/scripts/wine-env.sh"
 zev_wine_start "$out/win64"
 trap 'zev_wine_stop "$out/win64"' EXIT
 run_ctest "$out/win64" xvfb-run -a -s "-screen 0 1024x768x24"
+# zevstat's metrics file scraped by a real metrics exporter and server (loopback only).
+check "prometheus: zevstat metrics scraped end to end" "$root/tests/tools/prometheus_e2e.sh" "$out"
 zev_wine_stop "$out/win64"
 trap - EXIT
 

@@ -1,7 +1,8 @@
-// Parses arbitrary bytes as the job descriptor a driver hands to the start of monitoring. The
-// block sits in an exactly sized heap buffer so that any read past its end is caught; a job that
-// is followed must come from a descriptor that holds together and claims no more than it has.
-#include "api/job_descriptor.h"
+// Parses arbitrary bytes as the job descriptor a driver hands to the start of monitoring, which is
+// also the status window's view request record. The block sits in an exactly sized heap buffer so
+// that any read past its end is caught; a job that is followed, or a request that is made, must
+// come from a descriptor that holds together and claims no more than it has.
+#include "foundation/job_descriptor.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,7 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (info.valid && (total > size || total < zev::kJobHeaderBytes || total > zev::kJobDescriptorMaxBytes)) {
         std::abort();
     }
-    if (!info.valid && (info.filePort || info.jobId != 0)) std::abort();
+    if (!info.valid && (info.filePort || info.noRequest || info.jobId != 0 || info.option != 0)) std::abort();
+    if (info.jobId > 0x7FFFFFFEu) std::abort();
+    const int request = info.Request();
+    if (request == zev::kViewRequestAddJob && info.jobId == 0) std::abort();
+    if ((request == zev::kViewRequestNone) == info.valid) std::abort();
     if (info.FollowsJob() != (info.valid && info.filePort && info.jobId != 0)) std::abort();
     return 0;
 }

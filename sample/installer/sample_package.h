@@ -59,6 +59,7 @@ inline constexpr PackageFile kSharedDependentFiles[] = {
     {L"ZVUPDATE.EXE", false},   // driver update program (DriverUpdateName)
     {L"ZVUTIL.DLL", false},     // maintenance utility library (UTILITY)
     {L"ZVSMART.DLL", false},    // smart ink-ordering library (SMRT_SORAVI)
+    {L"ZVWEBLNK.DLL", false},   // web-link library (GoOrvikModuleI)
 #ifdef _WIN64
     {L"ZVPROG64.DLL", false},   // job progress library (ProgressDllName)
     {L"ZVAGNT64.DLL", false},   // sharing agent control library (SAgentControlDll)

@@ -1,7 +1,8 @@
 // Stand-in for the driver's maintenance utility library. Every call is appended to the file named
 // by ZEV_MAINTUTIL_LOG ("<function>|<printer>|<driver>|<port or support type>|..."), so a test sees
 // which entry points were asked. UtIsSupportTypeW answers 1 for the support types listed in
-// ZEV_MAINTUTIL_SUPPORTED (digits, e.g. "34"), else 0. The windows and utilities do nothing.
+// ZEV_MAINTUTIL_SUPPORTED (digits, e.g. "34"), else 0. The windows and utilities do nothing;
+// ZEV_MAINTUTIL_FAULT=1 makes them raise an access violation after their line.
 //
 // The four utilities that the tray menu runs (nozzle check, head cleaning, gap alignment,
 // automatic head cleaning) log "<function>|<printer>|<buffer 1>|<buffer 2>|<buffer 3>" when they
@@ -32,6 +33,9 @@ int LogCall(const wchar_t* function, LPCWSTR printer, LPCWSTR driver, LPCWSTR po
                         L"|" + Text(model);
     if (!extra.empty()) line += L"|" + extra;
     Log(line);
+    if (EnvText(L"ZEV_MAINTUTIL_FAULT") == L"1") {
+        ::RaiseException(EXCEPTION_ACCESS_VIOLATION, 0, 0, nullptr);
+    }
     return 1;
 }
 

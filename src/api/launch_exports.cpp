@@ -20,7 +20,9 @@
 #include "foundation/resource_text.h"
 #include "foundation/scoped_handle.h"
 #include "foundation/setup_data.h"
+#include "foundation/text_util.h"
 #include "foundation/trace_scope.h"
+#include "settings/entry_icon_dialog.h"
 #include "window/detail.h"
 #include "zevcore.h"
 
@@ -32,10 +34,9 @@ constexpr wchar_t kDocumentPropertiesMark[] = L"ZEVA CallDocumentProperties /DP_
 // A request record shorter than this is not passed to the window.
 constexpr DWORD kMinRequestSize = 4;
 
-// The entry icon dialog's per-printer lock. The settings part that runs the dialog owns the name;
-// its check plugs in here.
+// The entry icon dialog's per-printer lock, as the settings part that runs the dialog claims it.
 bool EntryIconDialogRunning(const wchar_t* printerName) {
-    return zev::NamedMarkExists(std::wstring(L"ENTRY_ICON_DLG_MUOBJNAME_") + printerName);
+    return zev::CEntryIconDlg::MultiEntryIconDlgCheck(printerName) == 1;
 }
 
 // Step 4 of the launch: the tray icon entry question, started through the status window program
@@ -52,7 +53,7 @@ void StartTrayEntryDialog(const zev::PrinterIdentity& id) {
     if (!GetStatusProgramPath(program, kMaxText, id.driverName, id.modelId, id.printerName)) return;
     if (EntryIconDialogRunning(id.printerName)) return;
     const std::wstring printer = id.printerName;
-    if (!StartWithParamFile(program, TrayEntryDialogText(std::u16string(printer.begin(), printer.end())))) {
+    if (!StartWithParamFile(program, TrayEntryDialogText(U16Text(printer)))) {
         trace.Printf(L"start of \"%s\" failed\n", program);
     }
 }

@@ -4,7 +4,7 @@
 
 #include "api/core_state.h"
 #include "api/export_guard.h"
-#include "api/job_descriptor.h"
+#include "foundation/job_descriptor.h"
 #include "api/model_check.h"
 #include "comm/bdapi_channel.h"
 #include "foundation/trace_scope.h"

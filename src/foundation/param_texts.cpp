@@ -47,6 +47,12 @@ public:
     TextBuilder& QuotedLine(std::u16string_view lead, std::u16string_view value) {
         return Raw(lead).Quoted(SwitchOf(lead), value).Raw(u"\n");
     }
+    // An argument of a command line in quotes: refused as a quoted value, and when it ends in "\"
+    // (which would escape the closing quote for the receiver's argument rules).
+    TextBuilder& Argument(std::u16string_view part, std::u16string_view value) {
+        if (!value.empty() && value.back() == u'\\') Refuse(part);
+        return Quoted(part, value);
+    }
     TextBuilder& LengthLine(std::u16string_view lead, std::u16string_view value) {
         return Raw(lead).WithLength(SwitchOf(lead), value).Raw(u"\n");
     }
@@ -131,6 +137,16 @@ ParamText TrayStartText(std::u16string_view printer, std::u16string_view model, 
     return b.Done();
 }
 
+ParamText TrayIconExeText(std::u16string_view printer, std::u16string_view port, std::u16string_view model,
+                          bool remove) {
+    TextBuilder b;
+    b.LengthLine(u"/P", printer);
+    b.LengthLine(u"/O", port);
+    b.LengthLine(u"/M", model);
+    if (remove) b.Raw(u"/R\n");
+    return b.Done();
+}
+
 ParamText TrayFallbackCommandLine(std::u16string_view trayPath, std::u16string_view printer,
                                   std::u16string_view port, std::u16string_view model, bool remove) {
     TextBuilder b;
@@ -149,6 +165,22 @@ ParamText StatusProgramText(std::u16string_view printer, std::u16string_view por
     b.LengthLine(u"/O", port);
     b.LengthLine(u"/M", model);
     if (preferences) b.Raw(u"/E");
+    return b.Done();
+}
+
+ParamText UtilityCommandText(std::u16string_view printer, std::u16string_view driver, std::u16string_view model,
+                             uint64_t window) {
+    std::u16string handle;
+    do {
+        handle.insert(handle.begin(), static_cast<char16_t>(u'0' + window % 10));
+        window /= 10;
+    } while (window != 0);
+    TextBuilder b;
+    b.LengthLine(u"/P", printer);
+    b.LengthLine(u"/D", driver);
+    b.LengthLine(u"/M", model);
+    b.QuotedLine(u"/HWND ", handle);
+    b.Raw(u"/SPL");
     return b.Done();
 }
 
@@ -193,6 +225,26 @@ std::u16string CommandFileOfStartupCommand(std::u16string_view data) {
     const size_t close = data.find(u'"', open + 1);
     if (close == std::u16string_view::npos) return {};
     return std::u16string(data.substr(open + 1, close - open - 1));
+}
+
+ParamText UtilityProgramCommandLine(std::u16string_view program, std::u16string_view printer,
+                                    std::u16string_view driver, std::u16string_view port, std::u16string_view model,
+                                    std::u16string_view options, uint64_t window) {
+    TextBuilder b;
+    b.Path(u"program", program);
+    b.Raw(u" /P ").Argument(u"/P", printer);
+    b.Raw(u" /D ").Argument(u"/D", driver);
+    b.Raw(u" /O ").Argument(u"/O", port);
+    b.Raw(u" /M ").Argument(u"/M", model);
+    b.Raw(u" ").Raw(options);
+    std::u16string handle;
+    // The handle in full: a 64-bit handle value is not cut to 32 bits.
+    do {
+        handle.insert(handle.begin(), static_cast<char16_t>(u'0' + window % 10));
+        window /= 10;
+    } while (window != 0);
+    b.Raw(u" /H \"").Raw(handle).Raw(u"\"");
+    return b.Done();
 }
 
 }  // namespace zev

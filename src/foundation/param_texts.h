@@ -46,6 +46,12 @@ ParamText StartupEntryText(std::u16string_view printer, std::u16string_view port
 // then "/R\n" when the icon is off and "/I\n" for an installation.
 ParamText TrayStartText(std::u16string_view printer, std::u16string_view model, bool remove, bool install);
 
+// The tray agent's file when the preferences or the entry question start it, and behind the
+// start-up entry the preferences write: "/P<n> \"printer\"\n/O<n> \"port\"\n/M<n> \"model\"\n",
+// then "/R\n" when the icon is off (the ordered writer's form).
+ParamText TrayIconExeText(std::u16string_view printer, std::u16string_view port, std::u16string_view model,
+                          bool remove);
+
 // The tray agent's command line when its file cannot be written:
 // "\"tray\" /P<n> \"printer\" /O<n> \"port\" /M \"model\"", and " /R" when the icon is off.
 ParamText TrayFallbackCommandLine(std::u16string_view trayPath, std::u16string_view printer,
@@ -55,6 +61,11 @@ ParamText TrayFallbackCommandLine(std::u16string_view trayPath, std::u16string_v
 // /M<n> \"model\"\n" and a last line "/E" for the preferences (empty for the status window).
 ParamText StatusProgramText(std::u16string_view printer, std::u16string_view port, std::u16string_view model,
                             bool preferences);
+
+// The maintenance utility's file from the status window: "/P<n> \"printer\"\n/D<n> \"driver\"\n
+// /M<n> \"model\"\n/HWND \"<window handle in decimal>\"\n/SPL".
+ParamText UtilityCommandText(std::u16string_view printer, std::u16string_view driver, std::u16string_view model,
+                             uint64_t window);
 
 // A tray menu program's file: firstLine (the menu value after its first blank; CR and LF refused),
 // then "/P \"printer\"", "/M \"model\"", "/D \"driver\"", "/O \"port\"", lines separated by "\n".
@@ -74,5 +85,13 @@ ParamText StartupCommandLine(std::u16string_view trayPath, std::u16string_view f
 // The command file a start-up entry's data names: the text between the two quotes that follow its
 // first "/F"; empty when there is none.
 std::u16string CommandFileOfStartupCommand(std::u16string_view data);
+
+// The maintenance utility program's command line from the status window's troubleshooting:
+// "\"program\" /P \"printer\" /D \"driver\" /O \"port\" /M \"model\" options /H \"window\"", options
+// written as given (they come from the system's own table) and the window handle in decimal at
+// its full width. Values with a quote, CR, LF or NUL, or a trailing backslash, are refused.
+ParamText UtilityProgramCommandLine(std::u16string_view program, std::u16string_view printer,
+                                    std::u16string_view driver, std::u16string_view port, std::u16string_view model,
+                                    std::u16string_view options, uint64_t window);
 
 }  // namespace zev

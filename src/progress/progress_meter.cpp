@@ -283,7 +283,7 @@ void CProgressMeter::GetServiceName(wchar_t (&name)[kMaxText]) {
     CopyFixed(name, m_szService);
 }
 
-void CProgressMeter::SetJobSpooler(IJobSpooler* spooler) {
+void CProgressMeter::SetJobSpooler(SpoolerJobSeam* spooler) {
     CriticalSectionLock lock(m_lock);
     m_pSpooler = spooler;
 }
@@ -601,12 +601,11 @@ int CProgressMeter::SendJobCommand(CProgressAccess& access, DWORD handle) {
 bool CProgressMeter::IsJobRemaining() {
     CriticalSectionLock lock(m_lock);
     if (!m_bSpoolerCheckOff) {
-        IJobSpooler& spooler = m_pSpooler != nullptr ? *m_pSpooler : SystemJobSpooler();
-        std::vector<bool> known;
-        if (spooler.QueryJobs(m_strPrinter, m_JobArray.Entries(), known) && known.size() == m_JobArray.Count()) {
-            size_t i = 0;
-            m_JobArray.RemoveUnless([&](const PMJobEntry&) { return known[i++]; });
-        }
+        // A job the spooler gives no information for is gone; a printer that does not open
+        // removes nothing.
+        SpoolerJobSeam& spooler = m_pSpooler != nullptr ? *m_pSpooler : CurrentSeam<SpoolerJobSeam>();
+        m_JobArray.RemoveUnless(
+            [&](const PMJobEntry& entry) { return spooler.QueryJob(m_strPrinter, entry.jobId, nullptr) != 0; });
     }
     m_bJobsRemaining = m_JobArray.Count() != 0;
     return m_bJobsRemaining;

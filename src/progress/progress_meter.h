@@ -14,7 +14,7 @@
 
 #include "foundation/scoped_handle.h"
 #include "foundation/text_util.h"
-#include "progress/job_spooler.h"
+#include "foundation/spooler_jobs.h"
 #include "progress/progress_data.h"
 #include "progress/progress_rules.h"
 
@@ -103,8 +103,8 @@ public:
     void GetServiceName(wchar_t (&name)[kMaxText]);
     bool IsSpoolerCheckOff() const { return m_bSpoolerCheckOff; }
 
-    // The spooler asked by the job check; null restores the system's. Set before the first job.
-    void SetJobSpooler(IJobSpooler* spooler);
+    // The spooler asked by the job check; null restores the current seam. Set before the first job.
+    void SetJobSpooler(SpoolerJobSeam* spooler);
 
 private:
     struct PendingCommand {
@@ -156,7 +156,7 @@ private:
 
     std::atomic<bool> m_bStop{false};
     ScopedHandle m_hStopEvent;  // set with the stop flag; ends the worker's sleeps early
-    IJobSpooler* m_pSpooler = nullptr;
+    SpoolerJobSeam* m_pSpooler = nullptr;
 };
 
 // Follows the job of a file port with a short-lived meter that acknowledges every wait flag:

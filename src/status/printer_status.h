@@ -130,6 +130,8 @@ public:
     int32_t GetTroubleKey() const { return m_info.nTroubleKey; }
     const StatusInfoRow& GetStatusInfo() const { return m_info; }
     const DialogTypeRow& GetDialogType() const { return m_dialogType; }
+    // Wave resource of the status's sound: the second value of its dialog type row.
+    int32_t GetSoundId() const { return m_dialogType.nValue2; }
     const TroubleInfo& GetTroubleInfo() const { return m_trouble; }
     int32_t GetKeepButtons() const { return m_nKeepButtons; }
 

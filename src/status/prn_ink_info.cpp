@@ -50,7 +50,7 @@ std::wstring CPrnInkInfo::GetColourNames(uint32_t colourBits) {
     const std::u16string names = JoinColourNames(colourBits, [this](uint32_t id) {
         std::wstring text;
         LoadResourceText(m_resourceModule, id, text);
-        return std::u16string(text.begin(), text.end());
+        return U16Text(text);
     });
     return std::wstring(names.begin(), names.end());
 }

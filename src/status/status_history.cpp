@@ -7,6 +7,9 @@
 
 #include "foundation/named_mark.h"
 #include "foundation/scoped_handle.h"
+#include "status/printer_status.h"
+#include "status/state_keywords.h"
+#include "status/status_classifier.h"
 
 namespace zev {
 
@@ -141,6 +144,34 @@ std::vector<HistoryRecord> CStatusHistory::Read(int64_t sinceMs, size_t* skipped
     }
     if (skipped != nullptr) *skipped = bad;
     return records;
+}
+
+HistoryRecord HistoryRecordOf(const CPrinterStatus& status, int64_t timeMs) {
+    HistoryRecord r;
+    r.llTimeMs = timeMs;
+    r.nStatusNo = status.GetStatusNo();
+    r.reason = FindStateKeywords(r.nStatusNo).pszReason;
+    StatusBuff buff{};
+    if (status.GetStatusBuff(&buff) == 1) {
+        const size_t inks = std::min<size_t>(buff.byInkCount, kHistoryMaxInks);
+        for (size_t i = 0; i < inks; ++i) {
+            r.inks.push_back({static_cast<uint8_t>(buff.wInkCode[i]), buff.byInkRemain[i]});
+        }
+        constexpr size_t kShownTanks = 3;  // as the status window shows them
+        r.tanks.assign(buff.byMaint, buff.byMaint + std::min<size_t>(buff.byMaintCount, kShownTanks));
+        r.dwJobId = buff.dwJobID;
+    }
+    return r;
+}
+
+void CStatusHistoryRecorder::Observe(const CPrinterStatus& status) {
+    if (status.GetStatusNo() == kStatusNoCommYet) return;
+    HistoryRecord condition = HistoryRecordOf(status, 0);
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_last && *m_last == condition) return;
+    HistoryRecord record = condition;
+    record.llTimeMs = UtcNowMs();
+    if (m_history.Append(record)) m_last = std::move(condition);
 }
 
 }  // namespace zev

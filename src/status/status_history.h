@@ -10,6 +10,8 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,26 @@ private:
     std::wstring m_path;
     std::wstring m_oldPath;
     uint64_t m_maxBytes;
+};
+
+class CPrinterStatus;
+
+// The record of a status: its number and keyword, the inks and maintenance tanks of its reply
+// (none without a reply) and its job.
+HistoryRecord HistoryRecordOf(const CPrinterStatus& status, int64_t timeMs);
+
+// The status window's side of the history: it is shown every status and appends one line when
+// the printer's condition changed (the start status, before any answer, is left out). Safe to
+// call from the window's thread and the watchdog's.
+class CStatusHistoryRecorder {
+public:
+    explicit CStatusHistoryRecorder(const std::wstring& printerName) : m_history(printerName) {}
+    void Observe(const CPrinterStatus& status);
+
+private:
+    CStatusHistory m_history;
+    std::mutex m_lock;
+    std::optional<HistoryRecord> m_last;  // time left at 0: only the condition is compared
 };
 
 // Milliseconds since 1970-01-01 UTC now.

@@ -24,7 +24,7 @@ bool RegistryClassExists(const wchar_t* name) {
 }  // namespace
 
 CStatusObjectFactory::CStatusObjectFactory(std::wstring printerName, std::wstring datFile, int inkColorNum,
-                                           ISpoolerJobs& spooler)
+                                           SpoolerJobSeam& spooler)
     : m_printerName(std::move(printerName)),
       m_datFile(std::move(datFile)),
       m_inkColorNum(ClampInkColorNum(inkColorNum)),
@@ -44,7 +44,7 @@ std::unique_ptr<CPrinterStatus> CStatusObjectFactory::CreateStatusObject(uint32_
     request.keepButtons = keepButtons;
     request.inkColorNum = m_inkColorNum;
     // A spooler that cannot tell leaves the button where it is.
-    request.hasQueuedJob = [this] { return m_spooler.QueuedJobState(m_printerName.c_str()) != 0; };
+    request.hasQueuedJob = [this] { return QueuedJobState(m_spooler, m_printerName.c_str()) != 0; };
 
     StatusClassification classified;
     if (!ClassifyReply(request, classified)) {
@@ -79,11 +79,11 @@ int CStatusObjectFactory::CheckPrinterOffline(const wchar_t* printerName) {
 }
 
 int CStatusObjectFactory::IsEMFSpool(DWORD jobId, const wchar_t* printerName, const wchar_t* portName,
-                                     ISpoolerJobs& spooler) {
+                                     SpoolerJobSeam& spooler) {
     const wchar_t* name = printerName != nullptr ? printerName : portName;
-    std::wstring dataType;
-    if (name == nullptr || !spooler.GetJobDataType(name, jobId, dataType)) return 0;
-    return dataType.find(L"EMF") != std::wstring::npos ? 1 : 0;
+    SpoolerJob job;
+    if (name == nullptr || spooler.QueryJob(name, jobId, &job) != 1) return 0;
+    return job.dataType.find(L"EMF") != std::wstring::npos ? 1 : 0;
 }
 
 int EnumNotifyItem(HMODULE resourceModule, int32_t* index, wchar_t* out, size_t outChars, uint32_t* category) {

@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "status/printer_status.h"
-#include "status/spooler_jobs.h"
+#include "foundation/spooler_jobs.h"
 #include "status/trouble_info.h"
 
 namespace zev {
@@ -24,7 +24,7 @@ public:
     // printerName: the spooler queue asked for queued jobs; datFile: the printer's profile
     // (empty when unknown); inkColorNum: INKCOLORNUM of the model, brought into 1..9.
     CStatusObjectFactory(std::wstring printerName, std::wstring datFile, int inkColorNum,
-                         ISpoolerJobs& spooler = DefaultSpoolerJobs());
+                         SpoolerJobSeam& spooler = CurrentSeam<SpoolerJobSeam>());
 
     // A new status object owned by the caller, or null when a reply of a decoded kind cannot be
     // decoded or the reply kind has no row. remote is bit 0x8000 of the channel mode (false for
@@ -50,14 +50,14 @@ public:
     // 1 when the spooler's data type of the job contains "EMF" (case-sensitive); the printer is
     // opened by printerName, or by portName when printerName is null. Any failure gives 0.
     static int IsEMFSpool(DWORD jobId, const wchar_t* printerName, const wchar_t* portName,
-                          ISpoolerJobs& spooler = DefaultSpoolerJobs());
+                          SpoolerJobSeam& spooler = CurrentSeam<SpoolerJobSeam>());
 
 private:
     std::wstring m_printerName;
     std::wstring m_datFile;
     int m_inkColorNum;
     bool m_hasHtmClass;
-    ISpoolerJobs& m_spooler;
+    SpoolerJobSeam& m_spooler;
     TroubleSources m_trouble;
 };
 

@@ -214,8 +214,8 @@ static_assert(std::size(kStatusInfoTable) == 73);
 // Dialog type table: the layout of the status window per dialog type. Key 14 does not exist.
 struct DialogTypeRow {
     int32_t nType;
-    int32_t nValue1;
-    int32_t nValue2;
+    int32_t nValue1;  // state animation kind: 511 ready, 510 warning, 512 error
+    int32_t nValue2;  // sound: wave resource 1 notice, 2 warning, 3 error, by the state kind
     int32_t nValue3;
     int32_t nValue4;
     int32_t nValue5;
@@ -223,22 +223,22 @@ struct DialogTypeRow {
 
 inline constexpr DialogTypeRow kDialogTypeTable[] = {
     {1, 511, 1, 759, 0, 0},
-    {2, 512, 1, 761, 0, 1},
-    {3, 512, 1, 760, 770, 1},
-    {4, 512, 1, 752, 0, 1},
-    {5, 510, 1, 761, 0, 1},
-    {6, 512, 1, 750, 0, 1},
-    {7, 512, 1, 758, 0, 1},
-    {8, 510, 1, 758, 0, 1},
-    {9, 512, 1, 760, 0, 1},
-    {10, 512, 1, 758, 0, 1},
-    {11, 512, 1, 760, 0, 1},
-    {12, 512, 1, 762, 810, 1},
-    {13, 512, 1, 758, 772, 1},
-    {15, 512, 1, 751, 0, 1},
-    {16, 512, 1, 762, 0, 1},
-    {17, 510, 1, 762, 0, 1},
-    {18, 512, 1, 758, 826, 1},
+    {2, 512, 3, 761, 0, 1},
+    {3, 512, 3, 760, 770, 1},
+    {4, 512, 3, 752, 0, 1},
+    {5, 510, 2, 761, 0, 1},
+    {6, 512, 3, 750, 0, 1},
+    {7, 512, 3, 758, 0, 1},
+    {8, 510, 2, 758, 0, 1},
+    {9, 512, 3, 760, 0, 1},
+    {10, 512, 3, 758, 0, 1},
+    {11, 512, 3, 760, 0, 1},
+    {12, 512, 3, 762, 810, 1},
+    {13, 512, 3, 758, 772, 1},
+    {15, 512, 3, 751, 0, 1},
+    {16, 512, 3, 762, 0, 1},
+    {17, 510, 2, 762, 0, 1},
+    {18, 512, 3, 758, 826, 1},
 };
 static_assert(std::size(kDialogTypeTable) == 17);
 

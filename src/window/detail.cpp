@@ -105,6 +105,7 @@ bool CDetail::StartSteps() {
     HWND hwnd = Hwnd();
     if (MultiExecute() != 0) return false;
     if (!InitBdapiObject()) return false;
+    m_history = std::make_unique<CStatusHistoryRecorder>(AddressName());  // before the watchdog runs
 
     m_ending = false;
     m_troubleshooting = false;
@@ -322,11 +323,18 @@ void CDetail::EndProc() {
 
 void CDetail::Emergency() { UpdateStatus(1, 0); }
 
+void CDetail::PopupInkMonitor() {
+    if (!IsClosing() && m_plugins.inkOrder) m_plugins.inkOrder->PopupInkMonitor();
+}
+
 INT_PTR CDetail::DialogProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     // Parts first: job handling owns the job messages and timers 9 and 10 when it is there.
     if (m_plugins.jobs && !IsClosing()) {
         INT_PTR result = 0;
-        if (m_plugins.jobs->OnMessage(msg, wParam, lParam, &result)) return result;
+        if (m_plugins.jobs->OnMessage(msg, wParam, lParam, &result)) {
+            if (msg == WM_PROGRESSIF_STATUS) PopupInkMonitor();
+            return result;
+        }
     }
     switch (msg) {
         case WM_RESULT_BDDEVICEID:
@@ -337,8 +345,17 @@ INT_PTR CDetail::DialogProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             UpdateStatus(msg == WM_RESULT_BDDEVICEID ? 2 : 3, static_cast<int>(static_cast<INT_PTR>(wParam)));
             return TRUE;
         case WM_RESULT_BDSTATUS:
-            if (IsClosing() || m_troubleshooting) return TRUE;
+            if (IsClosing()) return TRUE;
+            if (m_troubleshooting) {
+                // Dropped while the troubleshooting runs, but the poller lives: the watchdog
+                // must not take it for hung and force the searching status meanwhile.
+                m_watchDog.IncrementCounter();
+                return TRUE;
+            }
             UpdateStatus(4, static_cast<int>(static_cast<INT_PTR>(wParam)));
+            return TRUE;
+        case WM_PROGRESSIF_STATUS:  // without a job part: the progress pass is the ink monitor's alone
+            PopupInkMonitor();
             return TRUE;
         case WM_ZEV_EMERGENCY:
             if (!IsClosing()) Emergency();

@@ -29,6 +29,7 @@
 #include "progress/progress_data.h"
 #include "progress/progress_meter.h"
 #include "status/printer_status.h"
+#include "status/status_history.h"
 #include "status/status_object.h"
 #include "window/detail_hooks.h"
 #include "window/dialog_view.h"
@@ -116,6 +117,7 @@ public:
     HWND WaitDialog() const { return m_waitDialog; }
     HWND HelpWindow() const { return m_helpWindow; }
     bool IsAutomatic() const { return m_automatic; }
+    void SetAutomatic(bool automatic) { m_automatic = automatic; }
     void SetTroubleshooting(bool running) { m_troubleshooting = running; }
     bool IsDuplicate() const { return m_duplicate; }
     bool CommErrorAllowed() const { return m_commErrAllowed; }
@@ -127,6 +129,14 @@ public:
 
     // Real status number of the previous run of the condition table, process-wide.
     static int32_t LastStatusNumber();
+
+    // For job handling: a status of the last reply's channel made from a reply with a forced
+    // number (null when it cannot be made), the swap of the current status, the move or size in
+    // progress, and the hidden progress view while jobs remain (automatic flag set).
+    std::unique_ptr<CPrinterStatus> MakeForcedStatus(const uint8_t* reply, size_t length, int32_t number) const;
+    void ReplaceCurrentStatus(std::unique_ptr<CPrinterStatus> status) { ReplaceStatus(std::move(status)); }
+    bool InSizeMove() const { return m_inSizeMove; }
+    void HideWhileJobsRemain();
 
 protected:
     BOOL OnInitDialog() override;
@@ -149,6 +159,8 @@ private:
     void OnTimer(UINT_PTR id);
     void OnUserDetail();
     void OnSysCommand(WPARAM id);
+    // The ink monitor's notices at the end of each progress pass.
+    void PopupInkMonitor();
     bool OnCopyData(HWND sender, const COPYDATASTRUCT* data);
     void OnSetWaitDialog(HWND window);
     void OnTipButton();
@@ -197,6 +209,7 @@ private:
 
     mutable CriticalSection m_lock;  // the current status and the progress copy
     std::unique_ptr<CPrinterStatus> m_status;
+    std::unique_ptr<CStatusHistoryRecorder> m_history;  // the printer's status history
     ProgressData m_progress{};
     bool m_progressValid = false;
 

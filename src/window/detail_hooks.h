@@ -68,6 +68,9 @@ public:
     virtual void ClearDisabledState() = 0;
     // A good status (GetStatus step 9).
     virtual void PopupInkOrder(const CPrinterStatus& status) = 0;
+    // The end of each progress pass (WM_PROGRESSIF_STATUS, after the job part): the ink
+    // monitor's per-ink notices.
+    virtual void PopupInkMonitor() = 0;
     // Commands 388 and 389.
     virtual void OnWhereToBuy() = 0;
 };

@@ -52,8 +52,22 @@ void CDetail::SetProgressCopy(const ProgressData* progress) {
     m_progress = progress != nullptr ? *progress : ProgressData{};
 }
 
+std::unique_ptr<CPrinterStatus> CDetail::MakeForcedStatus(const uint8_t* reply, size_t length, int32_t number) const {
+    if (!m_factory) return nullptr;
+    const uint32_t channel = m_poller ? m_poller->SelectedChannelId() : 0;
+    const bool remote = m_poller && (m_poller->SelectedMode() & kBdModeRemote) != 0;
+    return m_factory->CreateStatusObject(channel, reply, length, number, remote, 0);
+}
+
+void CDetail::HideWhileJobsRemain() {
+    if (IsClosing()) return;
+    m_automatic = true;
+    m_view.ChangeDialogType(ZEV_DLGTYPE_HIDEPROGRESS);
+}
+
 void CDetail::ReplaceStatus(std::unique_ptr<CPrinterStatus> status) {
     if (!status) return;
+    if (m_history) m_history->Observe(*status);  // a changed condition goes into the history
     CriticalSectionLock lock(m_lock);
     m_status = std::move(status);
 }

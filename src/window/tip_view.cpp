@@ -70,7 +70,7 @@ int32_t CTipView::CurrentHelpContext() const {
     const auto tip = m_list.Current();
     if (!tip) return -1;
     const std::wstring help = LoadText(tip->helpId);
-    return ParseHelpContext(std::u16string(help.begin(), help.end()));
+    return ParseHelpContext(U16Text(help));
 }
 
 void CTipView::ShowTip() { SetItemText(IDC_TIP_TEXT, GetTipString()); }

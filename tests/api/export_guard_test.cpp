@@ -42,6 +42,9 @@ TEST(ExportGuard, EveryExportGivesItsFailureResultWhenItsBodyThrows) {
     DWORD size = sizeof(ZEV_SPEC);
     ZEV_SPEC facts{};
     wchar_t name[8] = {};
+    ZEV_GENUINE_RESULT pair{};
+    ZEV_GENUINE_DETAIL detail{};
+    BYTE genuine = 0;
     struct Case {
         const wchar_t* name;
         std::function<int()> call;
@@ -68,11 +71,26 @@ TEST(ExportGuard, EveryExportGivesItsFailureResultWhenItsBodyThrows) {
          ZEV_INK_ERR_NO_MEMORY},
         {L"PrGetInkName", [&] { return PrGetInkName(L"P", 1, name, &size); }, ZEV_INK_ERR_NO_MEMORY},
         {L"PrGetZevSpec", [&] { return PrGetZevSpec(L"P", 1, &support, &facts, &size); }, ZEV_INK_ERR_NO_MEMORY},
+        // Genuine cartridge check and the status with genuine check.
+        {L"PrCheckGenuineCartridgeW", [&] { return PrCheckGenuineCartridgeW(L"P", &pair, &detail, &size); },
+         ZEV_ERR_FAULT},
+        {L"PrCheckGenuineCartridgeA", [&] { return PrCheckGenuineCartridgeA("P", &pair, &detail, &size); },
+         ZEV_ERR_FAULT},
+        {L"PrGetPrinterStatus2", [&] { return PrGetPrinterStatus2(L"P", &reply, &genuine); }, ZEV_ERR_FAULT},
+        // settings
+        {L"PrStartPreference", [] { return PrStartPreference(L"P", L"D", L"", L"M", nullptr, nullptr); }, ZEV_FAILED},
+        {L"PrEntryIconDlg", [] { return PrEntryIconDlg(L"P", L"D", L"", L"M"); }, -1},
+        {L"PrIconInstall", [] { return PrIconInstall(L"P", L"D", L"M"); }, 1},
         // Launches.
         {L"PrStartView", [] { return PrStartView(2, L"P", L"D", L"", L"M", L"", L"", nullptr, 0); },
          ZEV_VIEW_NOT_OPENED},
         {L"PrDocumentProperties", [] { return PrDocumentProperties(L"P"); }, ZEV_PROPERTIES_ALREADY_OPEN},
         {L"PrDisplaySpoolJob", [] { return PrDisplaySpoolJob(L"P", nullptr); }, ZEV_SPOOL_NO_PRINTER},
+        // Ink ordering, package pop-up and web links.
+        {L"PrSoraviPopUp", [] { return PrSoraviPopUp(L"P", L"D", L"O", L"M", L"AUTO20", L"", L"", L""); }, 1},
+        {L"PrPackagePopUp", [] { return PrPackagePopUp(L"P", L"D", L"O", L"M", L"01", L"L"); }, 1},
+        {L"PrSoravSameDrvs", [] { return PrSoravSameDrvs(L"D", L"M", L"MENU"); }, 1},
+        {L"PrGetGoOrvikUrl", [&] { return PrGetGoOrvikUrl(L"P", L"D", L"O", L"M", 2, L"", &size, name); }, ZEV_URL_NONE},
     };
     const ScopedThrowingBodies throwing;
     for (int kind = 0; kind < 3; ++kind) {

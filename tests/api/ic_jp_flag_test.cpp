@@ -83,6 +83,41 @@ TEST_F(IcJpFlagTest, MachineWideResetIsTakenOnceAndStaysMachineWide) {
     EXPECT_EQ(1, CheckIniFlagIC_JP(m_driver.c_str(), m_target.c_str(), nullptr));
 }
 
+TEST_F(IcJpFlagTest, AnExistingPerUserKeyFollowsTheMachineWideSwitches) {
+    SetMachine(0, 0);
+    ASSERT_EQ(0, CheckIniFlagIC_JP(m_driver.c_str(), m_target.c_str(), nullptr));
+    const std::wstring record = m_perUser + L"\\PopupInk00";
+    ASSERT_TRUE(CRegKey(HKEY_CURRENT_USER, record.c_str(), true).IsOpen());
+    {
+        CRegKey perUser(HKEY_CURRENT_USER, m_perUser.c_str(), false, KEY_ALL_ACCESS);
+        ASSERT_TRUE(perUser.WriteDword(L"EnvCheck", 0));  // the user's choice is kept
+    }
+
+    SetMachine(1, 1);
+    IcJpSwitches switches;
+    EXPECT_EQ(1, SyncIcJpSwitches(m_driver.c_str(), m_target.c_str(), &switches));
+    EXPECT_TRUE(switches.machineWide);
+    EXPECT_EQ(1u, switches.disable);
+    EXPECT_EQ(0u, switches.envCheck);
+    EXPECT_FALSE(CRegKey(HKEY_CURRENT_USER, record.c_str()).IsOpen()) << "the rebuild request removed the records";
+
+    // The request is taken once for this registration; the machine-wide value stays for others.
+    ASSERT_TRUE(CRegKey(HKEY_CURRENT_USER, record.c_str(), true).IsOpen());
+    EXPECT_EQ(1, SyncIcJpSwitches(m_driver.c_str(), m_target.c_str(), &switches));
+    EXPECT_TRUE(CRegKey(HKEY_CURRENT_USER, record.c_str()).IsOpen());
+    EXPECT_EQ(1u, CRegKey(HKEY_LOCAL_MACHINE, m_machine.c_str()).ReadDword(L"Initialize", 9));
+    EXPECT_EQ(0u, CRegKey(HKEY_CURRENT_USER, m_perUser.c_str()).ReadDword(L"Initialize", 9));
+
+    // Cleared and set again: a new request.
+    SetMachine(0, 0);
+    EXPECT_EQ(1, SyncIcJpSwitches(m_driver.c_str(), m_target.c_str(), &switches));
+    EXPECT_EQ(0u, switches.disable);
+    EXPECT_TRUE(CRegKey(HKEY_CURRENT_USER, record.c_str()).IsOpen());
+    SetMachine(1, 0);
+    EXPECT_EQ(1, SyncIcJpSwitches(m_driver.c_str(), m_target.c_str(), &switches));
+    EXPECT_FALSE(CRegKey(HKEY_CURRENT_USER, record.c_str()).IsOpen());
+}
+
 TEST_F(IcJpFlagTest, MissingKeysFailWithoutCreatingAnything) {
     DWORD envCheck = 7;
     EXPECT_EQ(-1, CheckIniFlagIC_JP(m_driver.c_str(), m_target.c_str(), &envCheck));

@@ -21,12 +21,17 @@
 #include "foundation/shared_map.h"
 #include "foundation/window_check.h"
 #include "foundation/target_registry.h"
+#include "foundation/text_util.h"
+#include "status/status_history.h"
 #include "status_encoder.h"
 #include "support/hex_text.h"
 #include "support/simulator_test_base.h"
 #include "support/test_driver.h"
 #include "support/test_files.h"
 #include "support/window_test.h"
+#include "support/progress_lib_script.h"
+#include "support/view_request_record.h"
+#include "foundation/job_descriptor.h"
 
 namespace zev::test {
 namespace {
@@ -457,6 +462,182 @@ TEST_F(StartViewReportedErrorTest, AReportedErrorShowsAtOnce) {
     EXPECT_TRUE(WaitText(window, kStatusTitle, kNoCommunication, 2500));
     ::PostMessageW(window, WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitEnded(run, 8000));
+}
+
+// ---- job handling ----
+
+// The progress library of the sample driver (ZVPROG64.DLL, the progress stand-in) in the program's
+// folder, where the window loads it from, and the spooler check off (Wine's spooler knows no job).
+class StartViewJobTest : public StartViewTest {
+protected:
+    void SetUp() override {
+        StartViewTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(::CopyFileW((TestBinDir() + L"\\progresslib.dll").c_str(), Library().c_str(), FALSE));
+        ASSERT_EQ(::RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Orvik\\ZEVA\\Debug", 0, nullptr, 0,
+                                    KEY_ALL_ACCESS, nullptr, m_debug.Put(), nullptr),
+                  ERROR_SUCCESS);
+        const DWORD on = 1;
+        ::RegSetValueExW(m_debug.Get(), L"EnableProgress", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), 4);
+    }
+    void TearDown() override {
+        StartViewTest::TearDown();
+        if (m_debug) ::RegDeleteValueW(m_debug.Get(), L"EnableProgress");
+        ::DeleteFileW(Library().c_str());
+    }
+    static std::wstring Library() { return TestBinDir() + L"\\ZVPROG64.DLL"; }
+
+    ScopedKey m_debug;
+};
+
+// A job handed over with the request record of view type 3 is followed: the hidden window shows
+// the progress view with the job's document while it prints, and closes by itself at its end.
+TEST_F(StartViewJobTest, ProgressViewFollowsTheJobOfTheRequest) {
+    ProgressLibScript script("job 77 1077\nalive 1077 4\nitem 1077 23 text Annual report.pdf\n"
+                             "item 1077 101 u32 2\nitem 1077 102 u32 1 3\nitem 1077 103 u32 1 3\n");
+    PrintingSide side(kPrinter);
+    ASSERT_TRUE(side.Holding());
+    ASSERT_TRUE(side.Post(ReadyReply()));
+    Run& run = Open(3, ViewRequestRecord({{kJobItemOption, u"1"}, {kJobItemJobId, u"77"}}));
+    HWND window = WaitWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return ::IsWindowVisible(window) != FALSE; }, 15000)) << script.Log();
+    EXPECT_TRUE(WaitText(window, 300, L"Annual report.pdf", 15000)) << script.Log();
+    // The job ends and no job is left: the window that the system opened closes.
+    ASSERT_TRUE(WaitEnded(run, 30000)) << script.Log();
+    EXPECT_EQ(run.result, ZEV_VIEW_CLOSED);
+    EXPECT_NE(script.Log().find("Open printer=" + std::string(kPrinter.begin(), kPrinter.end())), std::string::npos)
+        << script.Log();
+}
+
+// A visible dialog of this process with the given caption, or null.
+HWND ProcessDialog(const wchar_t* caption) {
+    HWND dialog = ::FindWindowExW(nullptr, nullptr, L"#32770", caption);
+    DWORD process = 0;
+    if (dialog) ::GetWindowThreadProcessId(dialog, &process);
+    return dialog && process == ::GetCurrentProcessId() && ::IsWindowVisible(dialog) ? dialog : nullptr;
+}
+
+// The troubleshooting button of a paper jam opens the sample's paper topic over the window. While it is open the window drops the printing side's statuses and ignores a second
+// press; when it closes, the window reads the status again and shows the one that came meanwhile.
+TEST_F(StartViewTest, TroubleshootingHoldsStatusesBackUntilItsHelpCloses) {
+    PrintingSide side(kPrinter);
+    ASSERT_TRUE(side.Holding());
+    PrinterFields f;
+    f.status = 0x00;
+    f.error = 0x04;  // paper jam: trouble key 2, no utility action
+    ASSERT_TRUE(side.Post(EncodeBinaryStatus(f)));
+    Run& run = Open(2);
+    HWND window = WaitWindow();
+    ASSERT_NE(window, nullptr);
+    HWND button = ::GetDlgItem(window, 215);
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(button) && ::IsWindowEnabled(button); }, 8000))
+        << ToUtf8(TextOf(::GetDlgItem(window, kStatusText)));
+    const std::wstring jammed = TextOf(::GetDlgItem(window, kStatusText));
+
+    ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(215, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    HWND help = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (help = ProcessDialog(L"How to Fix")) != nullptr; }));
+    EXPECT_EQ(::GetWindow(help, GW_OWNER), window);
+    EXPECT_FALSE(::IsWindowEnabled(window));
+    EXPECT_EQ(TextOf(::GetDlgItem(help, 2803)), L"1 / 2");
+
+    ASSERT_TRUE(side.Post(ReadyReply()));
+    ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(215, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    // The window goes on polling meanwhile (it still answers), but shows nothing new.
+    DWORD_PTR answer = 0;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NE(::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer), 0);
+        EXPECT_FALSE(WaitFor([&] { return TextOf(::GetDlgItem(window, kStatusText)) != jammed; }, 700));
+    }
+    int helps = 0;
+    ::EnumWindows(
+        [](HWND hwnd, LPARAM p) -> BOOL {
+            wchar_t text[32] = {};
+            ::GetWindowTextW(hwnd, text, 32);
+            if (::IsWindowVisible(hwnd) && std::wstring(text) == L"How to Fix") ++*reinterpret_cast<int*>(p);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&helps));
+    EXPECT_EQ(helps, 1) << "a second press while the help runs is ignored";
+
+    ::PostMessageW(help, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitFor([&] { return TextOf(::GetDlgItem(window, kStatusText)) != jammed; }, 8000));
+    EXPECT_TRUE(::IsWindowEnabled(window));
+    EXPECT_FALSE(run.done.load());
+}
+
+// System menu item 912 opens the version dialog over the window, with the driver's version from
+// the profile; the window comes back when it closes.
+TEST_F(StartViewTest, SystemMenuOpensTheVersionDialog) {
+    PrintingSide side(kPrinter);
+    ASSERT_TRUE(side.Post(ReadyReply()));
+    Open(2);
+    HWND window = WaitWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(::GetMenuState(::GetSystemMenu(window, FALSE), 912, MF_BYCOMMAND), static_cast<UINT>(-1));
+    ::PostMessageW(window, WM_SYSCOMMAND, 912, 0);
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = ProcessDialog(L"Version Information")) != nullptr; }));
+    EXPECT_EQ(::GetWindow(dialog, GW_OWNER), window);
+    EXPECT_EQ(TextOf(::GetDlgItem(dialog, 289)), L"Ver. 4.00");
+    EXPECT_FALSE(::IsWindowEnabled(window));
+    ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowEnabled(window) && !::IsWindow(dialog); }));
+}
+
+// The cartridge information button (30600) opens the ink information dialog over the window; the
+// window goes on following the printer meanwhile, and its end ends the dialog too.
+TEST_F(StartViewTest, CartridgeButtonOpensTheInkInformationDialog) {
+    PrintingSide side(kPrinter);
+    ASSERT_TRUE(side.Post(ReadyReply()));
+    Run& run = Open(2);
+    HWND window = WaitWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(WaitText(window, kStatusTitle, kReady, 8000));
+    ::PostMessageW(window, WM_COMMAND, 30600, 0);
+    HWND dialog = nullptr;
+    constexpr int kFirstSlotIcon = 420;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = FindDialogWithControl(kFirstSlotIcon)) != nullptr; }));
+    EXPECT_EQ(::GetWindow(dialog, GW_OWNER), window);
+    ASSERT_TRUE(side.Post(PaperOutReply()));
+    EXPECT_TRUE(WaitText(window, kStatusTitle, kPaperOut, 8000)) << "the window still follows the printer";
+    ::PostMessageW(window, WM_POWERBROADCAST, PBT_APMSUSPEND, 0);
+    ASSERT_TRUE(WaitEnded(run, 15000));
+    EXPECT_FALSE(::IsWindow(dialog));
+}
+
+// Each change of the printer's condition that the window sees goes into the printer's status
+// history, the one zevstat history reads; the same condition again adds nothing.
+TEST_F(StartViewTest, TheWindowKeepsThePrintersStatusHistory) {
+    const CStatusHistory history(kPrinter);
+    ::DeleteFileW(history.Path().c_str());
+    ::DeleteFileW(history.OldPath().c_str());
+    PrintingSide side(kPrinter);
+    ASSERT_TRUE(side.Post(ReadyReply()));
+    Run& run = Open(2);
+    HWND window = WaitWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(WaitText(window, kStatusTitle, kReady, 8000));
+    ASSERT_TRUE(side.Post(PaperOutReply()));
+    ASSERT_TRUE(WaitText(window, kStatusTitle, kPaperOut, 8000));
+    ASSERT_TRUE(side.Post(PaperOutReply()));  // the same condition once more
+    ASSERT_TRUE(side.Post(ReadyReply()));
+    ASSERT_TRUE(WaitText(window, kStatusTitle, kReady, 8000));
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitEnded(run, 8000));
+
+    const std::vector<HistoryRecord> records = history.Read(0);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].nStatusNo, 1);
+    EXPECT_EQ(records[0].reason, "none");
+    EXPECT_EQ(records[0].inks.size(), 4u);
+    EXPECT_EQ(records[0].tanks, (std::vector<uint8_t>{40}));
+    EXPECT_EQ(records[1].nStatusNo, 5);
+    EXPECT_EQ(records[1].reason, "media-empty-error");
+    EXPECT_EQ(records[2].nStatusNo, 1);
+    EXPECT_LE(records[0].llTimeMs, records[2].llTimeMs);
+    ::DeleteFileW(history.Path().c_str());
 }
 
 }  // namespace

@@ -24,8 +24,17 @@ constexpr ExportSlot kExports[] = {
     ZEV_EXPORT_SLOT(PrGetInkStatus),     ZEV_EXPORT_SLOT(PrGetInkStatusEx),
     ZEV_EXPORT_SLOT(PrGetStaticInkInfo), ZEV_EXPORT_SLOT(PrGetInkName),
     ZEV_EXPORT_SLOT(PrGetZevSpec),
+    // Genuine cartridge check and the status with genuine check.
+    ZEV_EXPORT_SLOT(PrCheckGenuineCartridgeW), ZEV_EXPORT_SLOT(PrCheckGenuineCartridgeA),
+    ZEV_EXPORT_SLOT(PrGetPrinterStatus2),
+    // settings
+    ZEV_EXPORT_SLOT(PrStartPreference),  ZEV_EXPORT_SLOT(PrEntryIconDlg),
+    ZEV_EXPORT_SLOT(PrIconInstall),
     // Launches.
     ZEV_EXPORT_SLOT(PrStartView), ZEV_EXPORT_SLOT(PrDocumentProperties), ZEV_EXPORT_SLOT(PrDisplaySpoolJob),
+    // Ink ordering, package pop-up and web links.
+    ZEV_EXPORT_SLOT(PrSoraviPopUp),      ZEV_EXPORT_SLOT(PrPackagePopUp),
+    ZEV_EXPORT_SLOT(PrSoravSameDrvs),    ZEV_EXPORT_SLOT(PrGetGoOrvikUrl),
 };
 #undef ZEV_EXPORT_SLOT
 

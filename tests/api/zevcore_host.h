@@ -27,10 +27,22 @@ struct ZevCoreExports {
     PFN_PrGetStaticInkInfo PrGetStaticInkInfo = nullptr;
     PFN_PrGetInkName PrGetInkName = nullptr;
     PFN_PrGetZevSpec PrGetZevSpec = nullptr;
+    PFN_PrCheckGenuineCartridgeW PrCheckGenuineCartridgeW = nullptr;
+    PFN_PrCheckGenuineCartridgeA PrCheckGenuineCartridgeA = nullptr;
+    PFN_PrGetPrinterStatus2 PrGetPrinterStatus2 = nullptr;
+    // settings
+    PFN_PrStartPreference PrStartPreference = nullptr;
+    PFN_PrEntryIconDlg PrEntryIconDlg = nullptr;
+    PFN_PrIconInstall PrIconInstall = nullptr;
     // Launches.
     PFN_PrStartView PrStartView = nullptr;
     PFN_PrDocumentProperties PrDocumentProperties = nullptr;
     PFN_PrDisplaySpoolJob PrDisplaySpoolJob = nullptr;
+    // Ink ordering, package pop-up and web links.
+    PFN_PrSoraviPopUp PrSoraviPopUp = nullptr;
+    PFN_PrPackagePopUp PrPackagePopUp = nullptr;
+    PFN_PrSoravSameDrvs PrSoravSameDrvs = nullptr;
+    PFN_PrGetGoOrvikUrl PrGetGoOrvikUrl = nullptr;
 };
 
 class ZevCoreHost {

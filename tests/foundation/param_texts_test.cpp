@@ -74,6 +74,10 @@ TEST(ParamTexts, LengthPrefixedTextsOfTheTrayAndTheStatusProgram) {
         {"tray start install", TrayStartText(u"P1", u"M", false, true), u"/P2 \"P1\"\n/M1 \"M\"\n/I\n"},
         {"status window", StatusProgramText(u"P1", u"USB001", u"M", false), u"/P2 \"P1\"\n/O6 \"USB001\"\n/M1 \"M\"\n"},
         {"preferences", StatusProgramText(u"P1", u"USB001", u"M", true), u"/P2 \"P1\"\n/O6 \"USB001\"\n/M1 \"M\"\n/E"},
+        {"maintenance utility", UtilityCommandText(u"P1", u"Drv", u"ZV-4100", 459010),
+         u"/P2 \"P1\"\n/D3 \"Drv\"\n/M7 \"ZV-4100\"\n/HWND \"459010\"\n/SPL"},
+        {"utility, widest handle", UtilityCommandText(u"", u"", u"", 18446744073709551615ull),
+         u"/P0 \"\"\n/D0 \"\"\n/M0 \"\"\n/HWND \"18446744073709551615\"\n/SPL"},
         {"menu program", MenuProgramText(u"/x 1", u"P1", u"M", u"D", u"USB001"),
          u"/x 1\n/P \"P1\"\n/M \"M\"\n/D \"D\"\n/O \"USB001\""},
         {"fallback", TrayFallbackCommandLine(u"C:\\Drv\\zevtray.exe", u"P1", u"USB001", u"M", true),
@@ -90,6 +94,15 @@ TEST(ParamTexts, LengthPrefixedTextsOfTheTrayAndTheStatusProgram) {
         EXPECT_TRUE(c.text.Ok()) << c.what;
         EXPECT_EQ(c.text.text, c.expected) << c.what;
     }
+}
+
+TEST(ParamTexts, UtilityFileHoldsThreeFullLengthNames) {
+    // Three names of 259 characters: far beyond one 260-character buffer, written whole.
+    const std::u16string name(259, u'n');
+    const ParamText t = UtilityCommandText(name, name, name, 7);
+    ASSERT_TRUE(t.Ok());
+    EXPECT_EQ(t.text, u"/P259 \"" + name + u"\"\n/D259 \"" + name + u"\"\n/M259 \"" + name + u"\"\n/HWND \"7\"\n/SPL");
+    EXPECT_FALSE(UtilityCommandText(name + u"n", name, name, 7).Ok());
 }
 
 TEST(ParamTexts, LengthPrefixedValuesMayHoldQuotes) {
@@ -146,6 +159,37 @@ TEST(ParamTexts, CommandFileOfAStartupEntry) {
               u"C:\\T\\ZV_1.tmp");
     EXPECT_EQ(CommandFileOfStartupCommand(u"\"C:\\t.exe\" /P2 \"P1\""), u"");
     EXPECT_EQ(CommandFileOfStartupCommand(u"\"C:\\t.exe\" /FU \"C:\\T\\ZV_1.tmp"), u"");
+}
+
+// The maintenance utility program's command line: every value quoted, the options as given (two
+// blanks when there are none), the launcher's window handle at its full width; values that the
+// program's argument rules would read differently are refused.
+TEST(ParamTexts, UtilityProgramCommandLine) {
+    EXPECT_EQ(UtilityProgramCommandLine(u"C:\\Drv\\ZVUTIL.EXE", u"ORVIK ZV-4100", u"ORVIK ZV-4100 Series", u"LPT1:",
+                                        u"ZV4100", u"/U \"4\"", 0x1A2B)
+                  .text,
+              u"\"C:\\Drv\\ZVUTIL.EXE\" /P \"ORVIK ZV-4100\" /D \"ORVIK ZV-4100 Series\" /O \"LPT1:\" /M \"ZV4100\" "
+              u"/U \"4\" /H \"6699\"");
+    EXPECT_EQ(UtilityProgramCommandLine(u"C:\\U.EXE", u"P", u"D", u"", u"M", u"", 0).text,
+              u"\"C:\\U.EXE\" /P \"P\" /D \"D\" /O \"\" /M \"M\"  /H \"0\"");
+    // A handle above 32 bits keeps every digit.
+    EXPECT_TRUE(UtilityProgramCommandLine(u"C:\\U.EXE", u"P", u"D", u"O", u"M", u"", 0xFFFFFFFF00000010ull)
+                    .text.ends_with(u"\"M\"  /H \"18446744069414584336\""));
+    struct Case {
+        ParamText text;
+        std::u16string refused;
+    };
+    const Case cases[] = {
+        {UtilityProgramCommandLine(u"C:\\U.EXE", u"P\" /X \"1", u"D", u"O", u"M", u"", 1), u"/P"},
+        {UtilityProgramCommandLine(u"C:\\U.EXE", u"P", u"D\\", u"O", u"M", u"", 1), u"/D"},
+        {UtilityProgramCommandLine(u"C:\\U.EXE", u"P", u"D", u"O\r\n", u"M", u"", 1), u"/O"},
+        {UtilityProgramCommandLine(u"C:\\U.EXE", u"P", u"D", u"O", std::u16string(u"M\0X", 3), u"", 1), u"/M"},
+        {UtilityProgramCommandLine(u"C:\\Drv\\", u"P", u"D", u"O", u"M", u"", 1), u"program"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.text.refused, c.refused);
+        EXPECT_TRUE(c.text.text.empty());
+    }
 }
 
 }  // namespace

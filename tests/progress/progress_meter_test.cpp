@@ -29,15 +29,18 @@ constexpr wchar_t kPrinter[] = L"ZV progress meter test";
 constexpr wchar_t kPort[] = L"FILE:";
 
 // The spooler as the meter's job check sees it: the jobs the test says exist.
-class FakeSpooler final : public IJobSpooler {
+class FakeSpooler final : public SpoolerJobSeam {
 public:
     explicit FakeSpooler(std::set<DWORD> jobs) : m_jobs(std::move(jobs)) {}
-    bool QueryJobs(const wchar_t*, const std::vector<PMJobEntry>& jobs, std::vector<bool>& known) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        known.clear();
-        for (const PMJobEntry& job : jobs) known.push_back(m_jobs.count(job.jobId) != 0);
-        return true;
+    int ListJobs(const wchar_t*, DWORD, DWORD, std::vector<SpoolerJob>& jobs) override {
+        jobs.clear();
+        return 0;
     }
+    int QueryJob(const wchar_t*, DWORD jobId, SpoolerJob*) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_jobs.count(jobId) != 0 ? 1 : 0;
+    }
+    bool ControlJob(const wchar_t*, DWORD, DWORD) override { return false; }
 
 private:
     std::mutex m_mutex;
@@ -610,10 +613,10 @@ TEST_F(ProgressMeterTest, ADriverLibraryThatDoesNotLoadFallsBackToTheDefault) {
 
 TEST_F(ProgressMeterTest, SystemSpoolerReportsUnknownJobsGone) {
     ZEV_REQUIRE_SAMPLE_PRINTERS(installed);
-    std::vector<bool> known;
-    EXPECT_FALSE(SystemJobSpooler().QueryJobs(L"ZV progress no such printer", {{5, 0}}, known));
-    ASSERT_TRUE(SystemJobSpooler().QueryJobs(installed.fourInk.printerName.c_str(), {{987654, 0}, {987655, 0}}, known));
-    EXPECT_EQ(known, (std::vector<bool>{false, false}));
+    SpoolerJobSeam& spooler = SystemSeam<SpoolerJobSeam>();
+    EXPECT_EQ(spooler.QueryJob(L"ZV progress no such printer", 5, nullptr), -1);
+    EXPECT_EQ(spooler.QueryJob(installed.fourInk.printerName.c_str(), 987654, nullptr), 0);
+    EXPECT_EQ(spooler.QueryJob(installed.fourInk.printerName.c_str(), 987655, nullptr), 0);
 }
 
 }  // namespace

@@ -150,6 +150,31 @@ TEST(SamplePackage, PrinterDriverInfoPointsAtInstalledCopiesOfThePackage) {
     }
 }
 
+// The drivers' ink ordering and ink monitor keys: missing values are written, a changed one kept.
+TEST(SamplePackage, InkKeysOfTheDriversKeepChangedValues) {
+    ZEV_REQUIRE_SAMPLE_PRINTERS(installed);
+    const auto dword = [](const std::wstring& path, const wchar_t* name) {
+        DWORD value = 0xDEADBEEF;
+        DWORD size = sizeof value;
+        ::RegGetValueW(HKEY_LOCAL_MACHINE, path.c_str(), name, RRF_RT_REG_DWORD, nullptr, &value, &size);
+        return value;
+    };
+    for (const auto& model : sample::kSampleModels) {
+        const std::wstring ioUrl = L"Software\\ORVIK\\" + std::wstring(model.driverName) + L" IO_URL";
+        const std::wstring icJp = L"software\\ORVIK\\" + std::wstring(model.driverName) + L" IC_JP";
+        EXPECT_EQ(dword(ioUrl, L"EnablePopup"), 1u) << N(model.driverName);
+        EXPECT_EQ(dword(icJp, L"Disable"), 0u) << N(model.driverName);
+        EXPECT_EQ(dword(icJp, L"Initialize"), 0u) << N(model.driverName);
+    }
+    const std::wstring icJp = L"software\\ORVIK\\" + installed.fourInk.driverName + L" IC_JP";
+    const DWORD off = 1;
+    ASSERT_EQ(::RegSetKeyValueW(HKEY_LOCAL_MACHINE, icJp.c_str(), L"Disable", REG_DWORD, &off, sizeof off), ERROR_SUCCESS);
+    ASSERT_TRUE(InstallPackage({}).ok);
+    EXPECT_EQ(dword(icJp, L"Disable"), 1u);
+    const DWORD on = 0;
+    ::RegSetKeyValueW(HKEY_LOCAL_MACHINE, icJp.c_str(), L"Disable", REG_DWORD, &on, sizeof on);
+}
+
 TEST(SamplePackage, SecondInstallChangesNothing) {
     ZEV_REQUIRE_SAMPLE_PRINTERS(installed);
     const Snapshot before = TakeSnapshot(installed.driverDir);

@@ -262,7 +262,7 @@ TEST(StatusClassifierTest, DialogTypeRows) {
     const DialogTypeRow* last = FindDialogType(18);
     ASSERT_NE(last, nullptr);
     EXPECT_EQ((std::vector<int32_t>{last->nValue1, last->nValue2, last->nValue3, last->nValue4, last->nValue5}),
-              (std::vector<int32_t>{512, 1, 758, 826, 1}));
+              (std::vector<int32_t>{512, 3, 758, 826, 1}));
 }
 
 TEST(StatusClassifierTest, MaintenanceStatuses) {

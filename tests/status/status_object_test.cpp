@@ -25,7 +25,7 @@ using namespace zev;
 
 constexpr uint32_t kLocalChannel = 0x10000005;
 
-class FakeSpooler : public ISpoolerJobs {
+class FakeSpooler : public SpoolerJobSeam {
 public:
     int queued = 0;
     bool jobReadable = true;
@@ -33,16 +33,18 @@ public:
     std::vector<std::wstring> askedQueue;
     std::vector<std::pair<std::wstring, DWORD>> askedJob;
 
-    int QueuedJobState(const wchar_t* printerName) override {
+    int ListJobs(const wchar_t* printerName, DWORD, DWORD, std::vector<SpoolerJob>& jobs) override {
         askedQueue.emplace_back(printerName);
-        return queued;
+        jobs.assign(queued > 0 ? 1 : 0, SpoolerJob{7, 0, dataType});
+        return queued < 0 ? -1 : static_cast<int>(jobs.size());
     }
-    bool GetJobDataType(const wchar_t* printerName, DWORD jobId, std::wstring& out) override {
+    int QueryJob(const wchar_t* printerName, DWORD jobId, SpoolerJob* job) override {
         askedJob.emplace_back(printerName, jobId);
-        if (!jobReadable) return false;
-        out = dataType;
-        return true;
+        if (!jobReadable) return 0;
+        if (job != nullptr) *job = SpoolerJob{jobId, 0, dataType};
+        return 1;
     }
+    bool ControlJob(const wchar_t*, DWORD, DWORD) override { return false; }
 };
 
 std::vector<uint8_t> ReadyReply() {
@@ -195,13 +197,15 @@ TEST(CheckPrinterOffline, FollowsTheSpoolersWorkOfflineAttribute) {
 
 TEST(SpoolerJobs, RealSpoolerAnswers) {
     ZEV_REQUIRE_SAMPLE_PRINTERS(installed);
-    CWin32SpoolerJobs spooler;
-    // The spooler here never lists jobs.
-    EXPECT_EQ(spooler.QueuedJobState(installed.fourInk.printerName.c_str()), 0);
-    EXPECT_EQ(spooler.QueuedJobState(L"ZV status no such printer"), -1);
-    std::wstring type = L"x";
-    EXPECT_FALSE(spooler.GetJobDataType(L"ZV status no such printer", 1, type));
-    EXPECT_TRUE(type.empty());
+    SpoolerJobSeam& spooler = SystemSeam<SpoolerJobSeam>();
+    // The spooler here never lists jobs, and knows none.
+    EXPECT_EQ(QueuedJobState(spooler, installed.fourInk.printerName.c_str()), 0);
+    EXPECT_EQ(QueuedJobState(spooler, L"ZV status no such printer"), -1);
+    SpoolerJob job;
+    EXPECT_EQ(spooler.QueryJob(L"ZV status no such printer", 1, &job), -1);
+    EXPECT_EQ(spooler.QueryJob(installed.fourInk.printerName.c_str(), 4711, &job), 0);
+    EXPECT_FALSE(spooler.ControlJob(installed.fourInk.printerName.c_str(), 4711, JOB_CONTROL_CANCEL));
+    EXPECT_FALSE(spooler.ControlJob(L"ZV status no such printer", 1, JOB_CONTROL_CANCEL));
     EXPECT_EQ(CStatusObjectFactory::IsEMFSpool(4711, installed.fourInk.printerName.c_str(), nullptr), 0);
 }
 

@@ -104,6 +104,18 @@ Image UiThread::CaptureClient(HWND hwnd) {
     return Call([hwnd] { return zev::test::CaptureClient(hwnd); });
 }
 
+HWND FindDialogWithControl(int controlId, DWORD process) {
+    const DWORD self = ::GetCurrentProcessId();
+    for (HWND w = ::FindWindowExW(nullptr, nullptr, L"#32770", nullptr); w;
+         w = ::FindWindowExW(nullptr, w, L"#32770", nullptr)) {
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(w, &owner);
+        const bool wanted = process == kAnyOtherProcess ? owner != self : owner == (process != 0 ? process : self);
+        if (wanted && ::IsWindowVisible(w) && ::GetDlgItem(w, controlId) != nullptr) return w;
+    }
+    return nullptr;
+}
+
 bool WaitFor(const std::function<bool()>& condition, DWORD limitMs) {
     const ULONGLONG end = ::GetTickCount64() + limitMs;
     for (;;) {

@@ -80,6 +80,11 @@ private:
 // limit passes first. The condition is checked at once and then every few milliseconds.
 bool WaitFor(const std::function<bool()>& condition, DWORD limitMs = 10000);
 
+// A visible dialog (class "#32770") of a process (0: this process; kAnyOtherProcess: any but this
+// one) that has a control of this ID; null when there is none.
+constexpr DWORD kAnyOtherProcess = 0xFFFFFFFF;
+HWND FindDialogWithControl(int controlId, DWORD process = 0);
+
 // Redraws hwnd with its children at once and reads its client area. Call it on the window's own
 // thread (UiThread::CaptureClient does).
 Image CaptureClient(HWND hwnd);

@@ -377,12 +377,7 @@ TEST_F(TrayAgentTest, TrayIconSwitchedOffEndsAndRemovesTheStartupEntry) {
 // path: the two must still be found equal, or the dead entry starts the agent at every logon.
 TEST_F(TrayAgentTest, PortOnlyAgentSwitchedOffRemovesItsStartupEntryWrittenWithDots) {
     const std::wstring port = L"ZVPORTONLY_" + std::to_wstring(::GetCurrentProcessId()) + L":";
-    wchar_t key[kMaxText] = {};
-    ASSERT_EQ(GetOrRegisterTarget(L"", port.c_str(), L"ZV4100", nullptr, key, kMaxText, nullptr), 0);
-    {
-        CRegKey target(HKEY_CURRENT_USER, key, false, KEY_SET_VALUE);
-        ASSERT_TRUE(target.WriteDword(kTrayIconEnable, 0));
-    }
+    test::ProfileValueGuard noIcon(m_driverDir + L"\\ZVPROF.INI", L"ZV4100", kTrayIconEnable, L"0");
     const std::wstring file = WriteFile(u"/O" + U16Text(std::to_wstring(port.size())) + u" \"" + U16Text(port) +
                                         u"\"\n/D20 \"ORVIK ZV-4100 Series\"\n/M6 \"ZV4100\"\n");
     // C:\...\Temp\ZV_1.tmp written as C:\...\Temp\..\Temp\ZV_1.tmp
@@ -402,7 +397,8 @@ TEST_F(TrayAgentTest, PortOnlyAgentSwitchedOffRemovesItsStartupEntryWrittenWithD
     EXPECT_FALSE(test::FileExists(file));
     CRegKey(HKEY_CURRENT_USER, kRunKey, true).DeleteValue(entry.c_str());
     DeleteOwnCommandFile(file);
-    DeleteKeyTree(key);
+    wchar_t key[kMaxText] = {};
+    if (FindTargetKey(port.c_str(), true, key, kMaxText) == 0) DeleteKeyTree(key);
 }
 
 TEST_F(TrayAgentTest, ShowsTheSelectedIconAndComesBackAfterTheShellRestarts) {

@@ -12,11 +12,15 @@ namespace {
 constexpr uint32_t kLocalChannel = 0x10000005;
 
 // The spooler of the tests: no jobs queued, or some.
-class FakeJobs : public ISpoolerJobs {
+class FakeJobs : public SpoolerJobSeam {
 public:
     explicit FakeJobs(int queued) : m_queued(queued) {}
-    int QueuedJobState(const wchar_t*) override { return m_queued; }
-    bool GetJobDataType(const wchar_t*, DWORD, std::wstring&) override { return false; }
+    int ListJobs(const wchar_t*, DWORD, DWORD, std::vector<SpoolerJob>& jobs) override {
+        jobs.assign(m_queued > 0 ? 1 : 0, SpoolerJob{1, 0, {}});
+        return static_cast<int>(jobs.size());
+    }
+    int QueryJob(const wchar_t*, DWORD, SpoolerJob*) override { return 0; }
+    bool ControlJob(const wchar_t*, DWORD, DWORD) override { return false; }
 
 private:
     int m_queued;

@@ -10,6 +10,7 @@
 #include "controls/highlight_button.h"
 #include "controls/ink_meter.h"
 #include "controls/sector_graph.h"
+#include "foundation/window_subclass.h"
 #include "tools/gallery/gallery.h"
 #include "tools/gallery/gallery_res.h"
 
@@ -178,14 +179,14 @@ HWND ButtonAndGraph() {
     button.SetCaption(L"Where to buy");
     button.SetWeight(FW_BOLD);
     button.CreateButtonFont();
-    ::SetWindowLongPtrW(canvas, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-        if (m == WM_DRAWITEM && button.OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(l))) return TRUE;
-        if (m == WM_CTLCOLORSTATIC) {
-            ::SetBkMode(reinterpret_cast<HDC>(w), TRANSPARENT);
-            return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
-        }
-        return ::DefWindowProcW(h, m, w, l);
-    }));
+    // The canvas hands the button its drawing requests.
+    static WindowSubclass drawing;
+    drawing.Detach();
+    drawing.Attach(canvas, &button, [](void* owner, HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        auto* highlight = static_cast<CHighlightButton*>(owner);
+        if (m == WM_DRAWITEM && highlight->OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(l))) return TRUE;
+        return WindowSubclass::CallPrevious(h, m, w, l);
+    });
     ::SetFocus(control);
     HWND placeholder = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 190, 10, 110, 90, canvas,
                                          reinterpret_cast<HMENU>(IDC_GALLERY_GRAPH), Self(), nullptr);

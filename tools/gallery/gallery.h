@@ -10,6 +10,8 @@
 
 #include <windows.h>
 
+#include "support/window_test.h"
+
 namespace zev::gallery {
 
 using ShotBuilder = HWND (*)();
@@ -21,6 +23,12 @@ struct ShotRegistration {
 // A plain top-level window (no caption) of width x height in the dialog colour, shown at the
 // gallery's place on the screen; children go into it.
 HWND NewCanvas(int width, int height);
+// A canvas (topmost) showing a copy of the pixels read from the screen; null for an empty image.
+// The canvas of the previous call loses its picture, so take one shot at a time.
+HWND CanvasOfImage(const test::Image& image);
+// The same for a screen rectangle as it is now (for windows that run on a thread or in a loop of
+// their own).
+HWND CanvasOfScreen(const RECT& r);
 // A static text label centred in the rectangle, in the dialog font.
 HWND Label(HWND parent, const wchar_t* text, int x, int y, int width, int height = 16);
 

@@ -1,0 +1,75 @@
+// Resource IDs of the ink order dialog and the ink package pop-up: templates, controls, strings,
+// pictures and the package table, as the driver's resource and bitmap modules provide them.
+// Plain defines, so that resource scripts can include the file.
+#pragma once
+
+// Ink order dialog.
+#define IDD_INK_ORDER 140
+#define IDC_IO_COLORBAR_TITLE 31000
+#define IDC_IO_MESSAGE 31001
+#define IDC_IO_PICTURE 31002
+#define IDC_IO_TEXT1 31003
+#define IDC_IO_TEXT2 31004
+#define IDC_IO_COLORBAR 31005
+#define IDC_IO_SUMMARY_METER1 31010
+#define IDC_IO_SUMMARY_METER2 31011
+#define IDC_IO_METER_FIRST 31012  /* + ink */
+#define IDC_IO_BUY_NOW 31020
+#define IDC_IO_REMIND_LATER 31021
+#define IDC_IO_CANCEL 31023
+#define IDC_IO_NOTICES_WANTED 31036
+#define IDC_IO_CARTRIDGE_TEXT1 31040
+#define IDC_IO_CARTRIDGE_TEXT2 31041
+#define IDC_IO_LOGO 31083
+#define IDC_IO_TITLE 31084
+#define IDC_IO_INK_TEXT1_FIRST 31450 /* + ink */
+#define IDC_IO_INK_TEXT2_FIRST 31470 /* + ink */
+
+#define IDB_IO_LOGO 595
+
+#define IDS_IO_TITLE_LOW 3600
+#define IDS_IO_TITLE_LOW_OLD 3555
+#define IDS_IO_TITLE_EMPTY 3599
+#define IDS_IO_TITLE_EMPTY_OLD 3524
+#define IDS_IO_MSG_MENU 31065
+#define IDS_IO_MSG_20 31066
+#define IDS_IO_MSG_10 31067
+#define IDS_IO_MSG_05 31068
+#define IDS_IO_MSG_00 31069
+#define IDS_IO_BUY_QUESTION 31080
+#define IDS_IO_WHERE_TO_BUY 31081
+#define IDS_IO_REMIND_LATER 31082
+#define IDS_IO_ADDRESS_PREFIX 31085
+#define IDS_IO_BUY_CAPTION 31090
+#define IDS_IO_MESSAGE_STYLE 31101
+#define IDS_IO_SHUTOFF_MSG_MENU 31250
+#define IDS_IO_SHUTOFF_MSG_20 31251
+#define IDS_IO_SHUTOFF_MSG_10 31252
+#define IDS_IO_SHUTOFF_MSG_05 31253
+#define IDS_IO_SHUTOFF_MSG_00 31254
+#define IDS_IO_BUY_NOW 31299
+#define IDS_IO_CARTRIDGE_FIRST 31400 /* + slot, 9 slots */
+
+// Ink package pop-up.
+#define IDD_PACKAGE_V1 120
+#define IDD_PACKAGE_CONFIRM 121
+#define IDD_PACKAGE_V2 129
+#define IDC_PKG_PRINT 31141
+#define IDC_PKG_CLOSE 31142
+#define IDC_PKG_PICTURE 31143
+#define IDC_PKG_NO_MORE 31144
+#define IDC_PKG_SHOP 31145
+#define IDC_PKG_CONFIRM_OK 31151
+#define IDC_PKG_CONFIRM_CANCEL 31152
+#define IDC_PKG_CONFIRM_TEXT 31153
+
+#define IDS_PKG_CAPTION 31131
+#define IDS_PKG_PRINT 31132
+#define IDS_PKG_CLOSE 31133
+#define IDS_PKG_NO_MORE 31134
+#define IDS_PKG_CONFIRM_TEXT 31135
+#define IDS_PKG_CONFIRM_CANCEL 31136
+#define IDS_PKG_CONFIRM_OK 31137
+#define IDS_PKG_SHOP 31138
+#define IDS_PKG_SHOP_ADDRESS 31139
+#define IDR_PKG_TABLE 31190
