@@ -34,6 +34,7 @@
 #include "status_encoder.h"
 #include "support/sample_printers.h"
 #include "support/test_files.h"
+#include "support/window_test.h"
 #include "zevcore.h"
 
 namespace {
@@ -56,29 +57,11 @@ std::vector<uint8_t> Reply(bool paperOut) {
     return EncodeBinaryStatus(f);
 }
 
-std::wstring TextOf(HWND hwnd) {
-    wchar_t text[256] = {};
-    if (hwnd) ::GetWindowTextW(hwnd, text, 256);
-    return text;
-}
+std::wstring TextOf(HWND hwnd) { return test::WindowText(hwnd); }
 
 HWND FindStatusWindow() {
-    struct State {
-        HWND found = nullptr;
-    } state;
-    ::EnumWindows(
-        [](HWND hwnd, LPARAM param) -> BOOL {
-            DWORD process = 0;
-            ::GetWindowThreadProcessId(hwnd, &process);
-            wchar_t cls[16] = {};
-            ::GetClassNameW(hwnd, cls, 16);
-            if (process != ::GetCurrentProcessId() || std::wstring(cls) != L"#32770") return TRUE;
-            if (TextOf(hwnd).find(kPrinter) == std::wstring::npos) return TRUE;
-            reinterpret_cast<State*>(param)->found = hwnd;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&state));
-    return state.found;
+    const std::vector<HWND> windows = test::FindOwnDialogs(kPrinter);
+    return windows.empty() ? nullptr : windows.front();
 }
 
 double Now() {

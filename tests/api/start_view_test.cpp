@@ -67,34 +67,9 @@ std::vector<uint8_t> PaperOutReply() {
     return EncodeBinaryStatus(f);
 }
 
-std::wstring TextOf(HWND hwnd) {
-    wchar_t text[512] = {};
-    if (hwnd) ::GetWindowTextW(hwnd, text, 512);
-    return text;
-}
+std::wstring TextOf(HWND hwnd) { return WindowText(hwnd); }
 
-// Status windows of this process whose caption names the printer.
-std::vector<HWND> StatusWindows(const std::wstring& printer) {
-    struct State {
-        const std::wstring* printer;
-        std::vector<HWND> found;
-    } state{&printer, {}};
-    ::EnumWindows(
-        [](HWND hwnd, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<State*>(param);
-            DWORD process = 0;
-            ::GetWindowThreadProcessId(hwnd, &process);
-            wchar_t cls[16] = {};
-            ::GetClassNameW(hwnd, cls, 16);
-            if (process == ::GetCurrentProcessId() && std::wstring(cls) == L"#32770" &&
-                TextOf(hwnd).find(*s->printer) != std::wstring::npos) {
-                s->found.push_back(hwnd);
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&state));
-    return state.found;
-}
+std::vector<HWND> StatusWindows(const std::wstring& printer) { return FindOwnDialogs(printer); }
 
 // What the single-instance check finds in the printer's status window slot: 1 and the window
 // while a live one is registered, 0 when the slot is free (the probe's own entry is removed).

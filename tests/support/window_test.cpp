@@ -238,3 +238,37 @@ HWND CreateTestHost(int x, int y, int width, int height, COLORREF background) {
 }
 
 }  // namespace zev::test
+
+namespace zev::test {
+
+std::wstring WindowText(HWND window) {
+    wchar_t text[512] = {};
+    if (window) ::GetWindowTextW(window, text, 512);
+    return text;
+}
+
+std::wstring WindowText(HWND dialog, int id) { return WindowText(::GetDlgItem(dialog, id)); }
+
+std::vector<HWND> FindOwnDialogs(const std::wstring& titlePart) {
+    struct State {
+        const std::wstring* part;
+        std::vector<HWND> found;
+    } state{&titlePart, {}};
+    ::EnumWindows(
+        [](HWND hwnd, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<State*>(param);
+            DWORD process = 0;
+            ::GetWindowThreadProcessId(hwnd, &process);
+            wchar_t cls[16] = {};
+            ::GetClassNameW(hwnd, cls, 16);
+            if (process == ::GetCurrentProcessId() && std::wstring(cls) == L"#32770" &&
+                WindowText(hwnd).find(*s->part) != std::wstring::npos) {
+                s->found.push_back(hwnd);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&state));
+    return state.found;
+}
+
+}  // namespace zev::test

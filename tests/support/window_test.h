@@ -98,4 +98,11 @@ bool WriteBmp24(const std::wstring& path, const Image& image);
 // client area of width x height, painted in one colour. Created on the calling thread.
 HWND CreateTestHost(int x, int y, int width, int height, COLORREF background = RGB(0xF0, 0xF0, 0xF0));
 
+// Top-level dialogs (class "#32770") of this process whose caption contains titlePart, such as
+// the status window of a printer opened through the core library.
+std::vector<HWND> FindOwnDialogs(const std::wstring& titlePart);
+// The text of a window, or of the control id of a dialog (empty when there is none).
+std::wstring WindowText(HWND window);
+std::wstring WindowText(HWND dialog, int id);
+
 }  // namespace zev::test

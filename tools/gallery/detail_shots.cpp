@@ -39,11 +39,7 @@ std::vector<uint8_t> Reply(uint8_t status, int error) {
     return EncodeBinaryStatus(f);
 }
 
-std::wstring TextOf(HWND hwnd) {
-    wchar_t text[256] = {};
-    if (hwnd) ::GetWindowTextW(hwnd, text, 256);
-    return text;
-}
+std::wstring TextOf(HWND hwnd) { return test::WindowText(hwnd); }
 
 // The window through PrStartView, open for the life of the program.
 class LaunchedWindow {
@@ -142,22 +138,8 @@ private:
     static constexpr wchar_t kRunKey[] = L"software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
     static HWND Find() {
-        struct State {
-            HWND found = nullptr;
-        } state;
-        ::EnumWindows(
-            [](HWND hwnd, LPARAM param) -> BOOL {
-                DWORD process = 0;
-                ::GetWindowThreadProcessId(hwnd, &process);
-                wchar_t cls[16] = {};
-                ::GetClassNameW(hwnd, cls, 16);
-                if (process != ::GetCurrentProcessId() || std::wstring(cls) != L"#32770") return TRUE;
-                if (TextOf(hwnd).find(kPrinter) == std::wstring::npos) return TRUE;
-                reinterpret_cast<State*>(param)->found = hwnd;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&state));
-        return state.found;
+        const std::vector<HWND> windows = test::FindOwnDialogs(kPrinter);
+        return windows.empty() ? nullptr : windows.front();
     }
 
     std::wstring m_target;
