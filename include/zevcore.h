@@ -342,6 +342,98 @@ ZEVCORE_EXPORT int ZEVAPI PrGetInkName(LPCWSTR printerName, DWORD colorBits, LPW
 ZEVCORE_EXPORT int ZEVAPI PrGetZevSpec(LPCWSTR printerName, DWORD level, DWORD* supportLevel, void* data,
                                        DWORD* dataSize);
 
+/* ---- Genuine cartridge check and status with genuine check -------------------------------- */
+/* Asked by a driver before a job: are the cartridges of a printer genuine? The check reads the
+ * printer's status and, where the status does not tell, the chip of every cartridge slot; when a
+ * chip is rejected it shows the regional cartridge warning and reports the user's answer. The
+ * process's monitored printer, if any, keeps its identity. Call on a thread that may show a
+ * window (the warning is modal to nothing but itself). */
+
+#define ZEV_GENUINE_SLOTS 9
+
+/* The result pair. */
+typedef struct ZEV_GENUINE_RESULT {
+    DWORD dwLogoError; /* 1 when any slot's chip was rejected, else 0 */
+    DWORD dwAnswer;    /* 1 go on (also when no warning was shown), 2 the user cancelled */
+} ZEV_GENUINE_RESULT;
+
+typedef struct ZEV_GENUINE_ITEM {
+    BYTE byInkCode;    /* low byte of the slot's ink code */
+    BYTE byColorCode;  /* low byte of the slot's colour code */
+    BYTE byReserved[2];/* 0 */
+    DWORD dwLogoError; /* 1 = chip rejected, 0 = accepted */
+} ZEV_GENUINE_ITEM;
+
+/* The detail record: a header and the nine items in the same buffer; pItems points at aItems.
+ * 80 bytes in the x86 build, 88 in the x64 build (the pointer is pointer-sized and aligned). */
+typedef struct ZEV_GENUINE_DETAIL {
+    DWORD dwCount;              /* 9 */
+    ZEV_GENUINE_ITEM* pItems;   /* = aItems */
+    ZEV_GENUINE_ITEM aItems[ZEV_GENUINE_SLOTS];
+} ZEV_GENUINE_DETAIL;
+
+#if defined(__cplusplus)
+#define ZEV_GENUINE_ASSERT(condition, text) static_assert(condition, text)
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
+#define ZEV_GENUINE_ASSERT(condition, text) _Static_assert(condition, text)
+#else /* C89: an array of negative size when the condition fails */
+#define ZEV_GENUINE_ASSERT_NAME2(line) zev_genuine_layout_##line
+#define ZEV_GENUINE_ASSERT_NAME(line) ZEV_GENUINE_ASSERT_NAME2(line)
+#define ZEV_GENUINE_ASSERT(condition, text) typedef char ZEV_GENUINE_ASSERT_NAME(__LINE__)[(condition) ? 1 : -1]
+#endif
+ZEV_GENUINE_ASSERT(sizeof(ZEV_GENUINE_RESULT) == 8, "result pair: two 32-bit values");
+ZEV_GENUINE_ASSERT(sizeof(ZEV_GENUINE_ITEM) == 8 && offsetof(ZEV_GENUINE_ITEM, dwLogoError) == 4, "item: 8 bytes");
+#if defined(_WIN64)
+ZEV_GENUINE_ASSERT(sizeof(ZEV_GENUINE_DETAIL) == 88 && offsetof(ZEV_GENUINE_DETAIL, pItems) == 8 &&
+                      offsetof(ZEV_GENUINE_DETAIL, aItems) == 16,
+                  "x64: detail record 88 bytes");
+#else
+ZEV_GENUINE_ASSERT(sizeof(ZEV_GENUINE_DETAIL) == 80 && offsetof(ZEV_GENUINE_DETAIL, pItems) == 4 &&
+                      offsetof(ZEV_GENUINE_DETAIL, aItems) == 8,
+                  "x86: detail record 80 bytes");
+#endif
+#undef ZEV_GENUINE_ASSERT
+#undef ZEV_GENUINE_ASSERT_NAME
+#undef ZEV_GENUINE_ASSERT_NAME2
+
+#define ZEV_GENUINE_ERR_ADDON (-1)          /* the driver's add-on library failed, or another model */
+#define ZEV_GENUINE_ERR_NO_PRINTER (-50)    /* no printer name, an empty one, or an ANSI name that
+                                               does not convert or is longer than 259 characters */
+#define ZEV_GENUINE_ERR_NO_SIZE (-51)       /* no size pointer */
+#define ZEV_GENUINE_ERR_NO_DRIVER (-52)     /* the spooler gives no driver name */
+#define ZEV_GENUINE_ERR_NO_PRINTER_INFO (-53) /* the spooler's printer information is missing */
+#define ZEV_GENUINE_ERR_NO_MODEL_ID (-54)
+#define ZEV_GENUINE_ERR_NO_RESOURCES (-55)  /* resource or bitmap module missing or not loadable */
+#define ZEV_GENUINE_ERR_SIZE (-62)          /* *pdwSize below sizeof(ZEV_GENUINE_DETAIL), or no
+                                               result or detail; *pdwSize is set to that size */
+#define ZEV_GENUINE_ERR_STATUS (-63)        /* the status check failed */
+#define ZEV_GENUINE_ERR_NO_SLOT (-64)       /* the printer names no slot to check */
+#define ZEV_GENUINE_ERR_CHIPS (-65)         /* the chip check failed */
+
+/* Checks the printer's cartridges. *pdwSize: in, the bytes of pDetail; out, the bytes written
+ * (sizeof(ZEV_GENUINE_DETAIL)), or the bytes needed with ZEV_GENUINE_ERR_SIZE. pResult and
+ * pDetail are written only when the result is 0. Another negative value (-1 and below) is a
+ * model check failure passed on. */
+ZEVCORE_EXPORT int ZEVAPI PrCheckGenuineCartridgeW(LPCWSTR printerName, ZEV_GENUINE_RESULT* pResult,
+                                                   ZEV_GENUINE_DETAIL* pDetail, DWORD* pdwSize);
+/* The same with the printer name in the system's ANSI code page. */
+ZEVCORE_EXPORT int ZEVAPI PrCheckGenuineCartridgeA(LPCSTR printerName, ZEV_GENUINE_RESULT* pResult,
+                                                   ZEV_GENUINE_DETAIL* pDetail, DWORD* pdwSize);
+
+/* The longest PrGetPrinterStatus2 waits for its fetch and check, in milliseconds. */
+#define ZEV_STATUS2_LIMIT_MS 120000
+#define ZEV_ERR_STATUS2_TIMED_OUT (-97)     /* PrGetPrinterStatus2: the limit passed */
+
+/* PrGetPrinterStatus with a UTF-16 printer name, and, when pGenuine is not NULL, the genuine
+ * check of the cartridges and maintenance items without a window: *pGenuine 1 when anything is
+ * not genuine, 2 when all are, 0 when the check could not be made. The result is
+ * PrGetPrinterStatus's; ZEV_ERR_NO_THREAD the worker did not start; ZEV_ERR_STATUS2_TIMED_OUT the
+ * work did not end within ZEV_STATUS2_LIMIT_MS (nothing is written then, and the work's reply
+ * is freed when it ends). Set *ppStatus to NULL before the call; free a non-NULL result with
+ * PrReleasePrinterStatus. */
+ZEVCORE_EXPORT int ZEVAPI PrGetPrinterStatus2(LPCWSTR printerName, BYTE** ppStatus, BYTE* pGenuine);
+/* ---- end of genuine cartridge check ---- */
+
 /* ---- Types for GetProcAddress ---------------------------------------------------------- */
 
 typedef int(ZEVAPI* PFN_PrMonitoringStart)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR,
@@ -362,6 +454,9 @@ typedef int(ZEVAPI* PFN_PrGetStaticInkInfo)(LPCWSTR, DWORD, DWORD*, void*, DWORD
 typedef int(ZEVAPI* PFN_PrGetInkName)(LPCWSTR, DWORD, LPWSTR, DWORD*);
 typedef int(ZEVAPI* PFN_PrGetZevSpec)(LPCWSTR, DWORD, DWORD*, void*, DWORD*);
 
+typedef int(ZEVAPI* PFN_PrCheckGenuineCartridgeW)(LPCWSTR, ZEV_GENUINE_RESULT*, ZEV_GENUINE_DETAIL*, DWORD*);
+typedef int(ZEVAPI* PFN_PrCheckGenuineCartridgeA)(LPCSTR, ZEV_GENUINE_RESULT*, ZEV_GENUINE_DETAIL*, DWORD*);
+typedef int(ZEVAPI* PFN_PrGetPrinterStatus2)(LPCWSTR, BYTE**, BYTE*);
 /* ---- Launches: the status window, document properties, the queue window ---------------- */
 
 #define ZEV_VIEW_CLOSED 0              /* PrStartView: the window opened and has closed */

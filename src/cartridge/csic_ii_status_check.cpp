@@ -228,19 +228,27 @@ int CsicIIStatusCheck::GetParseResult(int slot) const {
     return m_parseResults[slot];
 }
 
-std::wstring CsicIIStatusCheck::GetCartridgeName(uint16_t ic1, uint16_t ic2) const {
-    if (m_szInkInfoFile[0] == L'\0') return std::wstring();
-    wchar_t at[kMaxText] = {};
-    if (m_module != nullptr) ::LoadStringW(m_module, csic::kCsicAtStringId, at, static_cast<int>(std::size(at)));
-    const wchar_t* file = m_szInkInfoFile;
-    const csic::CsicValueReader read = [file](std::u16string_view key) {
+csic::CsicValueReader CsicFileReader(const wchar_t* inkInfoFile) {
+    const std::wstring file = inkInfoFile != nullptr ? inkInfoFile : L"";
+    return [file](std::u16string_view key) {
+        if (file.empty()) return std::u16string();
         const std::wstring name(key.begin(), key.end());
         wchar_t value[kMaxText] = {};
         ::GetPrivateProfileStringW(reinterpret_cast<const wchar_t*>(csic::kCsicSection), name.c_str(), L"", value,
-                                   static_cast<DWORD>(std::size(value)), file);
+                                   static_cast<DWORD>(std::size(value)), file.c_str());
         return U16Text(value);
     };
-    const std::u16string name = csic::FindCartridgeName(read, U16Text(at), ic1, ic2);
+}
+
+std::u16string CsicAtText(HMODULE resources) {
+    wchar_t at[kMaxText] = {};
+    if (resources != nullptr) ::LoadStringW(resources, csic::kCsicAtStringId, at, static_cast<int>(std::size(at)));
+    return U16Text(at);
+}
+
+std::wstring CsicIIStatusCheck::GetCartridgeName(uint16_t ic1, uint16_t ic2) const {
+    if (m_szInkInfoFile[0] == L'\0') return std::wstring();
+    const std::u16string name = csic::FindCartridgeName(CsicFileReader(m_szInkInfoFile), CsicAtText(m_module), ic1, ic2);
     return std::wstring(name.begin(), name.end());
 }
 

@@ -14,6 +14,7 @@
 
 #include "cartridge/csic_check_run.h"
 #include "cartridge/csic_info.h"
+#include "cartridge/csic_names.h"
 #include "cartridge/csic_settings.h"
 #include "cartridge/csic_status_check.h"
 #include "foundation/text_util.h"
@@ -21,6 +22,11 @@
 namespace zev {
 
 class CBdCmdChnl;
+
+// The "CSIC" section of an ink information file as the cartridge name rules read it.
+csic::CsicValueReader CsicFileReader(const wchar_t* inkInfoFile);
+// The text that the character code 0x40 of a cartridge name stands for (string 30696; "" without).
+std::u16string CsicAtText(HMODULE resources);
 
 class CsicIIStatusCheck : public CCsicCheckRun {
 public:

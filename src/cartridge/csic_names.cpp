@@ -62,15 +62,30 @@ bool SplitCsicEntry(std::u16string_view text, CsicEntry& out) {
     return true;
 }
 
-std::u16string FindCartridgeName(const CsicValueReader& read, std::u16string_view atText, uint16_t ic1, uint16_t ic2) {
-    for (const char16_t* prefix : kKeyPrefixes) {
-        for (int index = 0; index < kMaxCsicKeys; ++index) {
-            const std::u16string value = read(KeyName(prefix, index));
-            if (value.empty()) break;
-            CsicEntry entry;
-            if (!SplitCsicEntry(DecodeCsicText(value, atText), entry)) continue;
-            if (entry.wIC1 == ic1 && entry.wIC2 == ic2) return entry.name;
+CartridgeMatch FindCartridgeOfKind(const CsicValueReader& read, std::u16string_view atText, int kind, uint16_t ic1,
+                                   uint16_t ic2) {
+    CartridgeMatch match;
+    if (kind != kCsicKindBlack && kind != kCsicKindColor) return match;
+    for (int index = 0; index < kMaxCsicKeys; ++index) {
+        const std::u16string value = read(KeyName(kKeyPrefixes[kind], index));
+        if (value.empty()) break;
+        CsicEntry entry;
+        if (!SplitCsicEntry(DecodeCsicText(value, atText), entry)) continue;
+        if (entry.wIC1 == ic1 && entry.wIC2 == ic2) {
+            match.found = true;
+            match.kind = kind;
+            match.index = index;
+            match.name = std::move(entry.name);
+            return match;
         }
+    }
+    return match;
+}
+
+std::u16string FindCartridgeName(const CsicValueReader& read, std::u16string_view atText, uint16_t ic1, uint16_t ic2) {
+    for (const int kind : {kCsicKindBlack, kCsicKindColor}) {
+        CartridgeMatch match = FindCartridgeOfKind(read, atText, kind, ic1, ic2);
+        if (match.found) return std::move(match.name);
     }
     return std::u16string();
 }

@@ -40,7 +40,23 @@ bool SplitCsicEntry(std::u16string_view text, CsicEntry& out);
 // Reads a key of the section: its value, empty when missing.
 using CsicValueReader = std::function<std::u16string(std::u16string_view key)>;
 
-// The name of the first entry whose ink codes both equal (ic1, ic2); empty when none does.
+// Kinds of entries: the keys "BLACK%02d" and "COLOR%02d".
+constexpr int kCsicKindBlack = 0;
+constexpr int kCsicKindColor = 1;
+
+struct CartridgeMatch {
+    bool found = false;
+    int kind = kCsicKindBlack;
+    int index = -1;  // the two digits of the key
+    std::u16string name;
+};
+
+// The first entry of one kind whose ink codes both equal (ic1, ic2).
+CartridgeMatch FindCartridgeOfKind(const CsicValueReader& read, std::u16string_view atText, int kind, uint16_t ic1,
+                                   uint16_t ic2);
+
+// The name of the first entry whose ink codes both equal (ic1, ic2), BLACK entries first; empty
+// when none does.
 std::u16string FindCartridgeName(const CsicValueReader& read, std::u16string_view atText, uint16_t ic1, uint16_t ic2);
 
 }  // namespace zev::csic

@@ -12,6 +12,7 @@
 #include "controls/ink_meter_paint.h"
 #include "foundation/accessible_control.h"
 #include "foundation/gdi_owners.h"
+#include "foundation/memory_check.h"
 
 namespace zev {
 
@@ -140,17 +141,17 @@ LRESULT CALLBACK InkMeterProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             ::SendMessageW(::GetParent(hwnd), WM_COMMAND, static_cast<WPARAM>(meter->state.commandId & 0xFFFF),
                            reinterpret_cast<LPARAM>(hwnd));
         return 0;
-    case WM_USER:
-        // The record is an address in this process: taken only from the control's own thread
-        // (the core and drivers send from there). Another thread or process could name any
-        // address, and the meter would read it.
-        if (meter && (::InSendMessageEx(nullptr) & ISMEX_SEND) == 0) {
+    case WM_USER: {
+        // The record is an address, and any program on the desktop can send or post one: it is
+        // read only when it names a whole record of readable memory of this process.
+        const auto* record = reinterpret_cast<const std::intptr_t*>(lParam);
+        if (record != nullptr && !IsReadableMemory(record, sizeof(ZEV_INKMETER_RECORD))) record = nullptr;
+        if (meter) {
             const std::wstring before = MeterValue(meter->state);
-            if (inkmeter::Apply(meter->state, static_cast<std::intptr_t>(wParam),
-                                reinterpret_cast<const std::intptr_t*>(lParam)))
-                Changed(hwnd, *meter, before);
+            if (inkmeter::Apply(meter->state, static_cast<std::intptr_t>(wParam), record)) Changed(hwnd, *meter, before);
         }
         break;  // then also to the default procedure, whose result is returned
+    }
     default:
         break;
     }

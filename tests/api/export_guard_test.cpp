@@ -42,6 +42,9 @@ TEST(ExportGuard, EveryExportGivesItsFailureResultWhenItsBodyThrows) {
     DWORD size = sizeof(ZEV_SPEC);
     ZEV_SPEC facts{};
     wchar_t name[8] = {};
+    ZEV_GENUINE_RESULT pair{};
+    ZEV_GENUINE_DETAIL detail{};
+    BYTE genuine = 0;
     struct Case {
         const wchar_t* name;
         std::function<int()> call;
@@ -68,6 +71,12 @@ TEST(ExportGuard, EveryExportGivesItsFailureResultWhenItsBodyThrows) {
          ZEV_INK_ERR_NO_MEMORY},
         {L"PrGetInkName", [&] { return PrGetInkName(L"P", 1, name, &size); }, ZEV_INK_ERR_NO_MEMORY},
         {L"PrGetZevSpec", [&] { return PrGetZevSpec(L"P", 1, &support, &facts, &size); }, ZEV_INK_ERR_NO_MEMORY},
+        // Genuine cartridge check and the status with genuine check.
+        {L"PrCheckGenuineCartridgeW", [&] { return PrCheckGenuineCartridgeW(L"P", &pair, &detail, &size); },
+         ZEV_ERR_FAULT},
+        {L"PrCheckGenuineCartridgeA", [&] { return PrCheckGenuineCartridgeA("P", &pair, &detail, &size); },
+         ZEV_ERR_FAULT},
+        {L"PrGetPrinterStatus2", [&] { return PrGetPrinterStatus2(L"P", &reply, &genuine); }, ZEV_ERR_FAULT},
         // Launches.
         {L"PrStartView", [] { return PrStartView(2, L"P", L"D", L"", L"M", L"", L"", nullptr, 0); },
          ZEV_VIEW_NOT_OPENED},

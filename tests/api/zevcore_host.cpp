@@ -24,6 +24,9 @@ constexpr ExportSlot kExports[] = {
     ZEV_EXPORT_SLOT(PrGetInkStatus),     ZEV_EXPORT_SLOT(PrGetInkStatusEx),
     ZEV_EXPORT_SLOT(PrGetStaticInkInfo), ZEV_EXPORT_SLOT(PrGetInkName),
     ZEV_EXPORT_SLOT(PrGetZevSpec),
+    // Genuine cartridge check and the status with genuine check.
+    ZEV_EXPORT_SLOT(PrCheckGenuineCartridgeW), ZEV_EXPORT_SLOT(PrCheckGenuineCartridgeA),
+    ZEV_EXPORT_SLOT(PrGetPrinterStatus2),
     // Launches.
     ZEV_EXPORT_SLOT(PrStartView), ZEV_EXPORT_SLOT(PrDocumentProperties), ZEV_EXPORT_SLOT(PrDisplaySpoolJob),
 };

@@ -27,6 +27,9 @@ struct ZevCoreExports {
     PFN_PrGetStaticInkInfo PrGetStaticInkInfo = nullptr;
     PFN_PrGetInkName PrGetInkName = nullptr;
     PFN_PrGetZevSpec PrGetZevSpec = nullptr;
+    PFN_PrCheckGenuineCartridgeW PrCheckGenuineCartridgeW = nullptr;
+    PFN_PrCheckGenuineCartridgeA PrCheckGenuineCartridgeA = nullptr;
+    PFN_PrGetPrinterStatus2 PrGetPrinterStatus2 = nullptr;
     // Launches.
     PFN_PrStartView PrStartView = nullptr;
     PFN_PrDocumentProperties PrDocumentProperties = nullptr;

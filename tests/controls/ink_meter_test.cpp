@@ -1,4 +1,4 @@
-// Ink meters in a real dialog under Xvfb: driven with WM_USER operations on their own thread,
+// Ink meters in a real dialog under Xvfb: driven with WM_USER operations from the test thread,
 // read back as screen pixels and checked against the tank's geometry and colours. The expected
 // rows and columns are worked out by hand from the meter's rules in each case's comment.
 #include "controls/ink_meter.h"
@@ -8,11 +8,13 @@
 #include <zevcontrols.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "controls_test_ids.h"
+#include "foundation/fault_guard.h"
 #include "foundation/scoped_handle.h"
 #include "support/test_files.h"
 #include "support/accessible_reader.h"
@@ -90,13 +92,8 @@ protected:
     }
     HWND OpenCore(int width, int height) { return Open(::GetModuleHandleW(nullptr), width, height); }
 
-    // Records come from the meter's own thread, as the core and drivers send them.
-    void Send(int op, const Ops& ops) {
-        m_ui.Run([&] { ::SendMessageW(m_meter, WM_USER, op, reinterpret_cast<LPARAM>(&ops.record)); });
-    }
-    void Send(int op) {
-        m_ui.Run([&] { ::SendMessageW(m_meter, WM_USER, op, 0); });
-    }
+    void Send(int op, const Ops& ops) { ::SendMessageW(m_meter, WM_USER, op, reinterpret_cast<LPARAM>(&ops.record)); }
+    void Send(int op) { ::SendMessageW(m_meter, WM_USER, op, 0); }
     Image Capture() { return m_ui.CaptureClient(m_meter); }
     // The dialog's own background, beside the meters.
     COLORREF DialogColour() { return m_ui.CaptureClient(m_dialog).At(2, 2); }
@@ -133,39 +130,65 @@ TEST_F(InkMeterTest, SingleMeterFillsBelowTheLevelLineAndShowsTheDialogAround) {
     EXPECT_TRUE(img.All(dialog, RECT{15, 99, 45, 100}));
 }
 
-// A record address from another thread or process is refused: it names memory the sender does
-// not own. Here the address is a real record in this process, so a meter that read it would
-// change; one that took an address like 0x10 would crash the program hosting it.
-TEST_F(InkMeterTest, RecordsFromOtherThreadsAndProcessesAreRefused) {
+// A record address that names no readable memory of the process is refused, whoever sends it:
+// any program on the desktop can send a meter WM_USER with a number of its choice, and reading
+// it would crash the driver's application that hosts the status window.
+TEST_F(InkMeterTest, RecordAddressesOfNoReadableMemoryAreRefused) {
     ASSERT_NE(OpenCore(60, 100), nullptr);
     Send(ZEV_INKMETER_OP_SINGLE_INIT, Ops().Set(0, 3));
     Send(ZEV_INKMETER_OP_SINGLE_LEVEL, Ops().Set(1, 40));
     const Image before = Capture();
-    const Ops foreign = Ops().Set(1, 90);
+    // The last bytes of a readable page followed by an unreadable one: a record that starts in
+    // the first does not fit.
+    auto* pages = static_cast<uint8_t*>(::VirtualAlloc(nullptr, 8192, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    ASSERT_NE(pages, nullptr);
+    DWORD old = 0;
+    ASSERT_TRUE(::VirtualProtect(pages + 4096, 4096, PAGE_NOACCESS, &old));
+    // An address that was memory once: reserved and committed, then given back (after the pages
+    // above were taken, so that they cannot take its place).
+    void* gone = ::VirtualAlloc(nullptr, 4096, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    ASSERT_NE(gone, nullptr);
+    ::VirtualFree(gone, 0, MEM_RELEASE);
+    const LPARAM bad[] = {0x10, reinterpret_cast<LPARAM>(gone), reinterpret_cast<LPARAM>(pages + 4096 - 16)};
 
-    ::SendMessageW(m_meter, WM_USER, ZEV_INKMETER_OP_SINGLE_LEVEL, reinterpret_cast<LPARAM>(&foreign.record));
-    EXPECT_TRUE(Capture().pixels == before.pixels) << "a record from another thread was read";
+    // From the meter's own thread, under a fault guard of the test's own: a meter that read the
+    // address would fault here.
+    for (const LPARAM address : bad) {
+        int faulted = 0;
+        m_ui.Run([&] {
+            faulted = GuardedCall(1, [&] {
+                ::SendMessageW(m_meter, WM_USER, ZEV_INKMETER_OP_SINGLE_LEVEL, address);
+                return 0;
+            });
+        });
+        EXPECT_EQ(faulted, 0) << std::hex << address;
+        EXPECT_TRUE(Capture().pixels == before.pixels) << std::hex << address;
+    }
 
-    wchar_t arguments[128];
-    std::swprintf(arguments, 128, L" %llx %x %x %llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(m_meter)),
-                  WM_USER, ZEV_INKMETER_OP_SINGLE_LEVEL,
-                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(&foreign.record)));
-    const std::wstring program = test::TestBinDir() + L"\\foreign_sender.exe";
-    std::wstring line = L"\"" + program + L"\"" + arguments;
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-    ::CloseHandle(pi.hThread);
-    ScopedHandle process(pi.hProcess);
-    ASSERT_EQ(::WaitForSingleObject(process.Get(), 30000), WAIT_OBJECT_0);
-    DWORD code = 99;
-    ::GetExitCodeProcess(process.Get(), &code);
-    EXPECT_EQ(code, 0u) << "the meter answered the other process";
-    EXPECT_TRUE(Capture().pixels == before.pixels) << "a record address from another process was read";
+    // From another process: the meter answers and stays as it was.
+    for (const LPARAM address : bad) {
+        wchar_t arguments[128];
+        std::swprintf(arguments, 128, L" %llx %x %x %llx",
+                      static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(m_meter)), WM_USER,
+                      ZEV_INKMETER_OP_SINGLE_LEVEL, static_cast<unsigned long long>(address));
+        const std::wstring program = test::TestBinDir() + L"\\foreign_sender.exe";
+        std::wstring line = L"\"" + program + L"\"" + arguments;
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        ASSERT_TRUE(::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+        ::CloseHandle(pi.hThread);
+        ScopedHandle process(pi.hProcess);
+        ASSERT_EQ(::WaitForSingleObject(process.Get(), 30000), WAIT_OBJECT_0);
+        DWORD code = 99;
+        ::GetExitCodeProcess(process.Get(), &code);
+        EXPECT_EQ(code, 0u) << "the meter answered the other process";
+        EXPECT_TRUE(Capture().pixels == before.pixels) << std::hex << address;
+    }
+    ::VirtualFree(pages, 0, MEM_RELEASE);
 
-    // From its own thread the same record is taken.
-    Send(ZEV_INKMETER_OP_SINGLE_LEVEL, foreign);
+    // A whole record of this process is taken.
+    Send(ZEV_INKMETER_OP_SINGLE_LEVEL, Ops().Set(1, 90));
     EXPECT_FALSE(Capture().pixels == before.pixels);
 }
 

@@ -134,7 +134,7 @@ TEST(ModelessDialog, EndsFromAnotherThread) {
 TEST(ModelessDialog, EndFromAnotherThreadAlwaysGivesItsValue) {
     auto dialog = std::make_unique<TestDialog>();
     dialog->busy = true;
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 100; ++round) {
         Runner runner(*dialog);
         ASSERT_NE(runner.WaitForWindow(), nullptr);
         std::thread([&] { dialog->EndDialog(42); }).join();

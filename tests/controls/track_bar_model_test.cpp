@@ -148,6 +148,7 @@ TEST(TrackBarModel, TickSpacingKeepsTicksAPixelApart) {
         {200, 10, 1, -1},   {200, 10, 3, -1},   {66, 100, 1, -1},   {66, 100, 7, -1},  {66, 31, 1, -1},
         {66, 30, 1, -1},    {30, 1000, 1, -1},  {0, 999, 4, -1},    {200, 65535, 1, -1},
         {66, 0x7FFFFFFF, 1, 69273667},          // 30 pixels: 2^31 - 1 / 31, plus one
+        {30, 0x7FFFFFFF, 1, 1073741824},        // one pixel: half the range
         {66, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF},
         {200, 10, 0, 0},    {200, 10, -2, 0},   // no frequency: no short ticks
     };

@@ -317,6 +317,38 @@ TEST_F(TrackBarWindow, FilterHookGoesWithTheLastTrackBarOfItsThread) {
     EXPECT_EQ(other.Position(), 1);
 }
 
+// A thread that ends with a track bar left takes its hook with it (its windows go without
+// messages); a later thread that gets the same id must get a hook of its own. Thread ids come
+// back after a few hundred other threads have ended: bare threads are started until it does.
+TEST_F(TrackBarWindow, AThreadWithTheIdOfAnEndedOneGetsItsOwnHook) {
+    DWORD ended = 0;
+    std::thread([&] {
+        const HWND bar = ::CreateWindowExW(0, kTrackBarClassName, L"", WS_POPUP, 0, 0, 200, 30, nullptr, nullptr,
+                                           ::GetModuleHandleW(nullptr), nullptr);
+        if (bar != nullptr) ended = ::GetCurrentThreadId();
+    }).join();
+    ASSERT_NE(ended, 0u);
+    for (int i = 0; i < 5000; ++i) {
+        bool reused = false;
+        BOOL taken = FALSE;
+        std::thread([&] {
+            if (::GetCurrentThreadId() != ended) return;
+            reused = true;
+            const HWND bar = ::CreateWindowExW(0, kTrackBarClassName, L"", WS_POPUP, 0, 0, 200, 30, nullptr, nullptr,
+                                               ::GetModuleHandleW(nullptr), nullptr);
+            ::SendMessageW(bar, WM_USER, 0, MAKELPARAM(0, 10));
+            MSG msg{bar, WM_KEYDOWN, VK_RIGHT, KeyFlags(false), 0, {}};
+            taken = ::CallMsgFilterW(&msg, MSGF_DIALOGBOX);
+            ::DestroyWindow(bar);
+        }).join();
+        if (reused) {
+            EXPECT_TRUE(taken) << "no hook for the thread with the id of the ended one";
+            return;
+        }
+    }
+    GTEST_SKIP() << "the id did not come back";
+}
+
 TEST_F(TrackBarWindow, DragToNearestStepAndClickPages) {
     Op(0, MAKELPARAM(0, 20));
     Op(1, 5);
@@ -463,6 +495,23 @@ TEST_F(TrackBarWindow, TicksByFrequencyAndAtTheEnds) {
     Op(4, 1);
     Op(6, 1);
     EXPECT_EQ(test::CaptureClient(m_bar).At(layout.StepX(0), longTick), ink);
+}
+
+// The largest range over the narrowest channel (one pixel) with a tick at every step: the
+// spacing is computed, so the paint ends at once (searched step by step it took 10^9 steps, seconds).
+// The limit only tells a hang from a paint; it is no speed goal.
+TEST_F(TrackBarWindow, LargestRangeWithEveryStepTickedPaintsAtOnce) {
+    const HWND narrow = NewBar(10, 50, 30, 30);
+    ASSERT_NE(narrow, nullptr);
+    ::SendMessageW(narrow, WM_USER, 8, 0x7FFFFFFF);
+    ::SendMessageW(narrow, WM_USER, 4, 1);
+    ::SendMessageW(narrow, WM_USER, 6, 1);
+    const ULONGLONG start = ::GetTickCount64();
+    const test::Image image = test::CaptureClient(narrow);
+    const ULONGLONG elapsed = ::GetTickCount64() - start;
+    EXPECT_LT(elapsed, 1000u) << "one paint took " << elapsed << " ms";
+    EXPECT_GT(image.Count(::GetSysColor(COLOR_WINDOWTEXT)), 0) << "the ticks are drawn";
+    ::DestroyWindow(narrow);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/gdi_owners.h"
 #include "support/window_test.h"
 
 namespace zev::gallery {
@@ -62,6 +63,31 @@ HWND NewCanvas(int width, int height) {
     HWND canvas = ::CreateWindowExW(WS_EX_TOOLWINDOW, kCanvasClass, L"gallery", WS_POPUP, 10, 10, width, height, nullptr,
                                     nullptr, self, nullptr);
     if (canvas) ::ShowWindow(canvas, SW_SHOWNOACTIVATE);
+    return canvas;
+}
+
+HWND CanvasOfImage(const test::Image& image) {
+    static ScopedBitmap shown;  // the picture of the last canvas
+    if (image.Empty()) return nullptr;
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = image.width;
+    bi.bmiHeader.biHeight = -image.height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    shown.Reset(::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!shown || !bits) return nullptr;
+    auto* out = static_cast<DWORD*>(bits);
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+        const COLORREF c = image.pixels[i];
+        out[i] = (DWORD{GetRValue(c)} << 16) | (DWORD{GetGValue(c)} << 8) | GetBValue(c);
+    }
+    HWND canvas = NewCanvas(image.width, image.height);
+    HWND picture = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_BITMAP, 0, 0, image.width,
+                                     image.height, canvas, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    ::SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(shown.Get()));
+    ::SetWindowPos(canvas, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     return canvas;
 }
 

@@ -10,6 +10,10 @@
 
 #include <windows.h>
 
+namespace zev::test {
+struct Image;
+}
+
 namespace zev::gallery {
 
 using ShotBuilder = HWND (*)();
@@ -21,6 +25,9 @@ struct ShotRegistration {
 // A plain top-level window (no caption) of width x height in the dialog colour, shown at the
 // gallery's place on the screen; children go into it.
 HWND NewCanvas(int width, int height);
+// A canvas (topmost) showing a copy of the pixels read from the screen; null for an empty image.
+// The canvas of the previous call loses its picture, so take one shot at a time.
+HWND CanvasOfImage(const test::Image& image);
 // A static text label centred in the rectangle, in the dialog font.
 HWND Label(HWND parent, const wchar_t* text, int x, int y, int width, int height = 16);
 

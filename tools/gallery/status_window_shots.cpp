@@ -66,31 +66,13 @@ HWND CanvasShowing(HBITMAP bitmap, int width, int height) {
 // Lets the window paint, then copies the screen rectangle into a canvas of its own, as a bitmap
 // that the canvas keeps showing.
 HWND CopyOfScreen(RECT r) {
-    static ScopedBitmap shown;  // the picture of the last shot
     StatusWindow& w = Window();
     const test::Image image = w.ui.Call([&] {
         ::RedrawWindow(w.host.Hwnd(), nullptr, nullptr,
                        RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
         return test::CaptureScreen(r);
     });
-    if (image.Empty()) return nullptr;
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = image.width;
-    bi.bmiHeader.biHeight = -image.height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    shown.Reset(::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!shown || !bits) return nullptr;
-    auto* out = static_cast<DWORD*>(bits);
-    for (size_t i = 0; i < image.pixels.size(); ++i) {
-        const COLORREF c = image.pixels[i];
-        out[i] = (DWORD{GetRValue(c)} << 16) | (DWORD{GetGValue(c)} << 8) | GetBValue(c);
-    }
-    HWND canvas = CanvasShowing(shown.Get(), image.width, image.height);
-    ::SetWindowPos(canvas, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    return canvas;
+    return CanvasOfImage(image);
 }
 
 HWND WholeWindow() {
