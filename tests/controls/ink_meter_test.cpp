@@ -407,18 +407,23 @@ TEST_F(InkMeterTest, ScreenReadersReadLabelLevelAndStateAndHearChanges) {
     EXPECT_EQ(reader.State() & STATE_SYSTEM_READONLY, STATE_SYSTEM_READONLY);
 
     test::WinEventRecorder events(EVENT_OBJECT_VALUECHANGE);
-    send(labelled, ZEV_INKMETER_OP_SINGLE_LOW, Ops().Set(1, 12));
+    send(labelled, ZEV_INKMETER_OP_SINGLE_LOW, Ops().Set(1, 12));  // "low" shows 5 %, whatever the record says
     EXPECT_TRUE(test::WaitFor([&] { return events.CountFor(labelled) >= 1; }, 5000));
-    EXPECT_EQ(reader.Value(), L"12%, low");
+    EXPECT_EQ(reader.Value(), L"5%, low");
     send(labelled, ZEV_INKMETER_OP_SINGLE_EMPTY, Ops().Set(1, 0));
     EXPECT_TRUE(test::WaitFor([&] { return events.CountFor(labelled) >= 2; }, 5000));
     EXPECT_EQ(reader.Value(), L"0%, empty");
 
-    // A meter without a label and without a level: no name, no value.
+    // A meter without a label: no name; a new meter shows an empty single tank, 0 %. Disabled,
+    // it shows no level: no value, unavailable, and the change is heard.
     test::AccessibleReader bare(m_meter);
     ASSERT_TRUE(bare.Valid());
     EXPECT_EQ(bare.Name(), L"");
+    EXPECT_EQ(bare.Value(), L"0%");
+    m_ui.Run([&] { ::EnableWindow(m_meter, FALSE); });
+    EXPECT_TRUE(test::WaitFor([&] { return events.CountFor(m_meter) >= 1; }, 5000));
     EXPECT_FALSE(bare.HasValue());
+    EXPECT_EQ(bare.State() & STATE_SYSTEM_UNAVAILABLE, STATE_SYSTEM_UNAVAILABLE);
 }
 
 }  // namespace
