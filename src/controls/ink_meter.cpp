@@ -89,7 +89,7 @@ std::wstring MeterValue(const inkmeter::State& state) {
     return value;
 }
 
-AccessibleFacts DescribeMeter(HWND hwnd) {
+AccessibleFacts DescribeMeter(HWND hwnd, const void*) {
     AccessibleFacts facts;
     facts.name = AccessibleLabelOf(hwnd);
     facts.role = ROLE_SYSTEM_PROGRESSBAR;

@@ -1,12 +1,24 @@
 #include "controls/sector_graph.h"
 
+#include <oleacc.h>
+
 #include "controls/controls_module.h"
+#include "foundation/accessible_control.h"
 
 namespace zev {
 
 namespace {
 constexpr int kHubRadius = 7;
 constexpr int kNeedleWidth = 4;
+
+// A graphic named by the label before it (its window text names the class, not the graph).
+AccessibleFacts DescribeGraph(HWND hwnd, const void*) {
+    AccessibleFacts facts;
+    facts.name = AccessibleLabelOf(hwnd, false);
+    facts.role = ROLE_SYSTEM_GRAPHIC;
+    facts.stateAdded = STATE_SYSTEM_READONLY;
+    return facts;
+}
 }  // namespace
 
 CSectorGraph::~CSectorGraph() {
@@ -118,6 +130,9 @@ LRESULT CALLBACK CSectorGraph::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
         break;
     case WM_ERASEBKGND:
         return 1;  // painting covers the whole client
+    case WM_GETOBJECT:
+        if (const LRESULT answer = AnswerGetObject(hwnd, wParam, lParam, DescribeGraph)) return answer;
+        break;
     case WM_NCDESTROY:
         ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         break;

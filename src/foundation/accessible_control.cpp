@@ -3,6 +3,8 @@
 #include <oleacc.h>
 
 #include <atomic>
+#include <map>
+#include <mutex>
 #include <new>
 
 namespace zev {
@@ -12,6 +14,16 @@ namespace {
 // The interface's identifier, defined here: the import library's symbol of that name is not the
 // identifier itself with every toolchain.
 constexpr IID kIidAccessible = {0x618736E0, 0x3C3D, 0x11CF, {0x81, 0x0C, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
+
+// Owners that may be described, each with its window: an owner that left is no longer asked.
+std::mutex g_ownersLock;
+std::map<const void*, HWND> g_owners;
+
+bool OwnerStillOn(const void* owner, HWND hwnd) {
+    std::lock_guard<std::mutex> lock(g_ownersLock);
+    const auto it = g_owners.find(owner);
+    return it != g_owners.end() && it->second == hwnd;
+}
 
 bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
 
@@ -25,8 +37,8 @@ HRESULT TextOut(const std::wstring& text, BSTR* out) {
 // everything else from the system's standard object of the window.
 class AccessibleProxy final : public IAccessible {
 public:
-    AccessibleProxy(HWND hwnd, AccessibleDescriber describe, IAccessible* standard)
-        : m_hwnd(hwnd), m_describe(describe), m_standard(standard) {}
+    AccessibleProxy(HWND hwnd, AccessibleDescriber describe, const void* owner, IAccessible* standard)
+        : m_hwnd(hwnd), m_describe(describe), m_owner(owner), m_standard(standard) {}
 
     // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
@@ -60,11 +72,11 @@ public:
 
     // IAccessible: what the control describes.
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
-        if (!IsSelf(child)) return Standard() ? m_standard->get_accName(child, name) : E_INVALIDARG;
+        if (!IsSelf(child) || !Described()) return Standard() ? m_standard->get_accName(child, name) : E_INVALIDARG;
         return TextOut(Facts().name, name);
     }
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
-        if (!IsSelf(child)) return Standard() ? m_standard->get_accValue(child, value) : E_INVALIDARG;
+        if (!IsSelf(child) || !Described()) return Standard() ? m_standard->get_accValue(child, value) : E_INVALIDARG;
         if (value == nullptr) return E_POINTER;
         const AccessibleFacts facts = Facts();
         if (!facts.hasValue) {
@@ -74,7 +86,7 @@ public:
         return TextOut(facts.value, value);
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
-        if (!IsSelf(child)) return Standard() ? m_standard->get_accRole(child, role) : E_INVALIDARG;
+        if (!IsSelf(child) || !Described()) return Standard() ? m_standard->get_accRole(child, role) : E_INVALIDARG;
         if (role == nullptr) return E_POINTER;
         role->vt = VT_I4;
         role->lVal = Facts().role;
@@ -82,7 +94,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
         if (state == nullptr) return E_POINTER;
-        if (!IsSelf(child)) return Standard() ? m_standard->get_accState(child, state) : E_INVALIDARG;
+        if (!IsSelf(child) || !Described()) return Standard() ? m_standard->get_accState(child, state) : E_INVALIDARG;
         long bits = 0;
         VARIANT standard;
         ::VariantInit(&standard);
@@ -163,7 +175,9 @@ private:
         if (m_standard != nullptr) m_standard->Release();
     }
     bool Standard() const { return m_standard != nullptr; }
-    AccessibleFacts Facts() const { return ::IsWindow(m_hwnd) ? m_describe(m_hwnd) : AccessibleFacts{}; }
+    // Whether the control still describes itself (its window lives, its owner is still on it).
+    bool Described() const { return ::IsWindow(m_hwnd) && (m_owner == nullptr || OwnerStillOn(m_owner, m_hwnd)); }
+    AccessibleFacts Facts() const { return m_describe(m_hwnd, m_owner); }
     static HRESULT Empty(BSTR* text) {
         if (text == nullptr) return E_POINTER;
         *text = nullptr;
@@ -172,19 +186,24 @@ private:
 
     HWND m_hwnd;
     AccessibleDescriber m_describe;
+    const void* m_owner;
     IAccessible* m_standard;
     std::atomic<ULONG> m_refs{1};
 };
 
 }  // namespace
 
-LRESULT AnswerGetObject(HWND hwnd, WPARAM wParam, LPARAM lParam, AccessibleDescriber describe) {
+LRESULT AnswerGetObject(HWND hwnd, WPARAM wParam, LPARAM lParam, AccessibleDescriber describe, const void* owner) {
     if (static_cast<LONG>(lParam) != OBJID_CLIENT || describe == nullptr) return 0;
+    if (owner != nullptr) {
+        std::lock_guard<std::mutex> lock(g_ownersLock);
+        g_owners[owner] = hwnd;
+    }
     IAccessible* standard = nullptr;
     if (FAILED(::CreateStdAccessibleObject(hwnd, OBJID_CLIENT, kIidAccessible, reinterpret_cast<void**>(&standard)))) {
         standard = nullptr;
     }
-    auto* proxy = new (std::nothrow) AccessibleProxy(hwnd, describe, standard);
+    auto* proxy = new (std::nothrow) AccessibleProxy(hwnd, describe, owner, standard);
     if (proxy == nullptr) {
         if (standard != nullptr) standard->Release();
         return 0;
@@ -201,25 +220,35 @@ LRESULT AnswerGetObject(HWND hwnd, WPARAM wParam, LPARAM lParam, AccessibleDescr
     return FAILED(static_cast<HRESULT>(result)) ? 0 : result;
 }
 
+void ForgetAccessibleOwner(const void* owner) {
+    std::lock_guard<std::mutex> lock(g_ownersLock);
+    g_owners.erase(owner);
+}
+
 void NotifyAccessibleChange(HWND hwnd, AccessibleChange change) {
     static constexpr DWORD kEvents[] = {EVENT_OBJECT_VALUECHANGE, EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_STATECHANGE};
     ::NotifyWinEvent(kEvents[static_cast<int>(change)], hwnd, OBJID_CLIENT, CHILDID_SELF);
 }
 
-std::wstring AccessibleLabelOf(HWND hwnd) {
+std::wstring WithoutAccessKeyMarks(const std::wstring& text) {
+    std::wstring out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'&' && i + 1 < text.size()) ++i;  // "&x" is x, "&&" is one "&"
+        out += text[i];
+    }
+    return out;
+}
+
+std::wstring AccessibleLabelOf(HWND hwnd, bool ownText) {
     auto textOf = [](HWND w) {
         wchar_t buf[256] = {};
         const int n = ::GetWindowTextW(w, buf, 256);
-        std::wstring text;
-        for (int i = 0; i < n; ++i) {
-            if (buf[i] == L'&' && i + 1 < n && buf[i + 1] != L'&') continue;  // access-key marker
-            if (buf[i] == L'&') ++i;                                           // "&&" is one "&"
-            text += buf[i];
-        }
-        return text;
+        return WithoutAccessKeyMarks(std::wstring(buf, n > 0 ? n : 0));
     };
-    std::wstring own = textOf(hwnd);
-    if (!own.empty()) return own;
+    if (ownText) {
+        std::wstring own = textOf(hwnd);
+        if (!own.empty()) return own;
+    }
     for (HWND prev = ::GetWindow(hwnd, GW_HWNDPREV); prev != nullptr; prev = ::GetWindow(prev, GW_HWNDPREV)) {
         wchar_t cls[16] = {};
         ::GetClassNameW(prev, cls, 16);
