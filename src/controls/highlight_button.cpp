@@ -2,6 +2,8 @@
 
 #include <oleacc.h>
 
+#include "foundation/window_dpi.h"
+
 namespace zev {
 
 namespace {
@@ -31,11 +33,8 @@ AccessibleFacts CHighlightButton::Describe(HWND hwnd, const void* owner) {
 
 void CHighlightButton::CreateButtonFont() noexcept {
     if (m_font) return;
-    int dpi = 96;
-    {
-        ScopedGetDC screen(nullptr);
-        if (screen) dpi = ::GetDeviceCaps(screen.Get(), LOGPIXELSY);
-    }
+    // The window's DPI (the screen's before the button is known).
+    const int dpi = static_cast<int>(WindowDpi(Window()));
     m_font.Reset(::CreateFontW(-::MulDiv(m_pointSize, dpi, 72), 0, 0, 0, m_weight, FALSE, FALSE, FALSE,
                                DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, PROOF_QUALITY,
                                VARIABLE_PITCH | FF_SWISS, m_faceName));

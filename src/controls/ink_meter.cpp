@@ -13,6 +13,7 @@
 #include "foundation/accessible_control.h"
 #include "foundation/gdi_owners.h"
 #include "foundation/memory_check.h"
+#include "foundation/window_dpi.h"
 
 namespace zev {
 
@@ -67,7 +68,7 @@ void PaintMeter(HWND hwnd, const Meter& meter, inkmeter::Colours colours) {
     ScopedBitmap bitmap(::CreateCompatibleBitmap(paint.Get(), width, height));
     if (!memory || !bitmap) return;
     ScopedSelectObject selected(memory.Get(), bitmap.Get());
-    inkmeter::Paint(memory.Get(), meter.state, colours, rc);
+    inkmeter::Paint(memory.Get(), meter.state, colours, rc, WindowDpi(hwnd));
     ScopedSelectPalette palette(paint.Get(), meter.palette.Get());
     if (meter.state.opaque)
         ::BitBlt(paint.Get(), 0, 0, width, height, memory.Get(), 0, 0, SRCCOPY);

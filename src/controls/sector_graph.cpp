@@ -4,11 +4,12 @@
 
 #include "controls/controls_module.h"
 #include "foundation/accessible_control.h"
+#include "foundation/window_dpi.h"
 
 namespace zev {
 
 namespace {
-constexpr int kHubRadius = 7;
+constexpr int kHubRadius = 7;    // pixels at 96 DPI
 constexpr int kNeedleWidth = 4;
 
 // A graphic named by the label before it (its window text names the class, not the graph).
@@ -86,6 +87,8 @@ CSectorGraph::Geometry CSectorGraph::GetGeometry() {
 
 void CSectorGraph::Paint(HDC dc) {
     const Geometry g = GetGeometry();
+    const UINT dpi = WindowDpi(m_window.Get());
+    const int hubRadius = ScaleForDpi(kHubRadius, dpi);
     ::FillRect(dc, &g.client, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
     const int left = g.centreX - g.radiusX, right = g.centreX + g.radiusX + 1;
     const int top = g.baseline - g.radiusY, bottom = g.baseline + g.radiusY + 1;
@@ -103,7 +106,7 @@ void CSectorGraph::Paint(HDC dc) {
         ::Pie(dc, left, top, right, bottom, right, g.baseline, left, g.baseline);
     }
     if (g.needle.x != 0 && g.needle.y != 0) {
-        ScopedPen needle(::CreatePen(PS_SOLID, kNeedleWidth, m_needle));
+        ScopedPen needle(::CreatePen(PS_SOLID, ScaleForDpi(kNeedleWidth, dpi), m_needle));
         ScopedSelectObject pen(dc, needle.Get());
         ::MoveToEx(dc, g.centreX, g.baseline, nullptr);
         ::LineTo(dc, g.needle.x, g.needle.y);
@@ -111,7 +114,7 @@ void CSectorGraph::Paint(HDC dc) {
     ScopedBrush hub(::CreateSolidBrush(m_hub));
     ScopedSelectObject pen(dc, ::GetStockObject(NULL_PEN));
     ScopedSelectObject brush(dc, hub.Get());
-    ::Ellipse(dc, g.centreX - kHubRadius, g.baseline - kHubRadius, g.centreX + kHubRadius + 1, g.baseline + kHubRadius + 1);
+    ::Ellipse(dc, g.centreX - hubRadius, g.baseline - hubRadius, g.centreX + hubRadius + 1, g.baseline + hubRadius + 1);
 }
 
 LRESULT CALLBACK CSectorGraph::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
