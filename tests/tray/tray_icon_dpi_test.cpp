@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "foundation/gdi_owners.h"
 #include "foundation/scoped_handle.h"
 #include "support/dpi_child.h"
@@ -28,7 +30,17 @@ TEST(TrayIconScaling, AtThisDpi) {
     ASSERT_EQ(size.cx, expected);
     ASSERT_EQ(size.cy, expected);
 
-    const std::wstring path = test::SamplePackageDir() + L"\\" + test::SampleFileNames().resourceEnglish;
+    // A copy of the sample's resource module: the package's own file stays untouched for the
+    // spooler, which installs it in other tests.
+    const std::wstring source = test::SamplePackageDir() + L"\\" + test::SampleFileNames().resourceEnglish;
+    wchar_t folder[MAX_PATH] = {};
+    ASSERT_NE(::GetTempPathW(MAX_PATH, folder), 0u);
+    const std::wstring path = std::wstring(folder) + L"zev_tray_icons_" + std::to_wstring(dpi) + L".dll";
+    ASSERT_TRUE(::CopyFileW(source.c_str(), path.c_str(), FALSE)) << ToUtf8(source);
+    struct Remove {
+        std::wstring path;
+        ~Remove() { ::DeleteFileW(path.c_str()); }
+    } remove{path};
     ScopedLibrary resources(::LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
     ASSERT_TRUE(resources) << "no " << ToUtf8(path);
     CNotifyIcon icons;
