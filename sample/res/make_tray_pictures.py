@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the tray agent's pictures of the sample package: the three notification-area icons
-(16 x 16, one solid colour each with a dark edge, so that a screenshot tells them apart) and the
-16 x 16 pictures of the tray menu's extension items. Run it again after changing a picture."""
+(one solid colour each with a dark one-pixel edge, so that a screenshot tells them apart, each
+drawn at 16, 20, 24 and 32 pixels for 100 to 200 % scaling: a stretched picture shows a thicker
+edge) and the 16 x 16 pictures of the tray menu's extension items. Run it again after changing a
+picture."""
 import os
 import struct
 
@@ -15,25 +17,36 @@ def rgb(text):
     return tuple(int(text[i:i + 2], 16) for i in (1, 3, 5))
 
 
+ICON_SIZES = (16, 20, 24, 32)
+
+
 def dib_rows(pixels):
     """Bottom-up rows of 24-bit BGR pixels, each row padded to 4 bytes."""
     out = b""
-    for y in reversed(range(SIZE)):
+    for y in reversed(range(len(pixels))):
         row = b"".join(struct.pack("BBB", b, g, r) for (r, g, b) in pixels[y])
         out += row + b"\0" * ((4 - len(row) % 4) % 4)
     return out
 
 
-def write_icon(path, colour):
-    pixels = [[EDGE if x in (0, SIZE - 1) or y in (0, SIZE - 1) else colour for x in range(SIZE)]
-              for y in range(SIZE)]
+def icon_image(size, colour):
+    pixels = [[EDGE if x in (0, size - 1) or y in (0, size - 1) else colour for x in range(size)]
+              for y in range(size)]
     xor = dib_rows(pixels)
-    mask = b"\0" * (4 * SIZE)  # 1-bit AND mask, rows padded to 32 bits: all opaque
-    header = struct.pack("<IiiHHIIiiII", 40, SIZE, 2 * SIZE, 1, 24, 0, len(xor) + len(mask), 0, 0, 0, 0)
-    image = header + xor + mask
-    directory = struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", SIZE, SIZE, 0, 0, 1, 24, len(image), 22)
+    mask = b"\0" * (((size + 31) // 32) * 4 * size)  # 1-bit AND mask, rows padded to 32 bits: all opaque
+    header = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 24, 0, len(xor) + len(mask), 0, 0, 0, 0)
+    return header + xor + mask
+
+
+def write_icon(path, colour):
+    images = [icon_image(size, colour) for size in ICON_SIZES]
+    directory = struct.pack("<HHH", 0, 1, len(images))
+    offset = len(directory) + 16 * len(images)
+    for size, image in zip(ICON_SIZES, images):
+        directory += struct.pack("<BBBBHHII", size, size, 0, 0, 1, 24, len(image), offset)
+        offset += len(image)
     with open(path, "wb") as f:
-        f.write(directory + image)
+        f.write(directory + b"".join(images))
 
 
 def write_bitmap(path, shapes):

@@ -1,8 +1,11 @@
 #include "controls/anim_picture.h"
 
+#include <oleacc.h>
+
 #include <new>
 
 #include "controls/dib_resource.h"
+#include "foundation/accessible_control.h"
 
 namespace zev {
 
@@ -57,6 +60,15 @@ void FitClient(HWND hwnd, int width, int height) {
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// A picture is a graphic named by its label.
+AccessibleFacts DescribePicture(HWND hwnd, const void*) {
+    AccessibleFacts facts;
+    facts.name = AccessibleLabelOf(hwnd);
+    facts.role = ROLE_SYSTEM_GRAPHIC;
+    facts.stateAdded = STATE_SYSTEM_READONLY;
+    return facts;
+}
+
 }  // namespace
 
 CAnimPicture::~CAnimPicture() { Detach(); }
@@ -71,6 +83,7 @@ bool CAnimPicture::Attach(HWND control, bool transparent) noexcept {
 }
 
 void CAnimPicture::Detach() noexcept {
+    ForgetAccessibleOwner(this);
     StopTimer();
     m_subclass.Detach();
     m_hwnd = nullptr;
@@ -220,6 +233,9 @@ LRESULT CAnimPicture::Proc(void* owner, HWND hwnd, UINT msg, WPARAM wParam, LPAR
         }
         break;  // then to the control's own procedure, as every message
     }
+    case WM_GETOBJECT:
+        if (const LRESULT answer = AnswerGetObject(hwnd, wParam, lParam, DescribePicture, self)) return answer;
+        break;
     case WM_NCDESTROY:
         self->Detach();
         break;

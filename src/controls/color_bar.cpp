@@ -1,5 +1,11 @@
 #include "controls/color_bar.h"
 
+#include <oleacc.h>
+
+#include <algorithm>
+#include <string>
+
+#include "foundation/accessible_control.h"
 #include "foundation/gdi_owners.h"
 
 namespace zev {
@@ -19,6 +25,17 @@ void Fill(HDC dc, const colorbar::Rect& r, COLORREF colour) {
     ::FillRect(dc, &rc, brush.Get());
 }
 
+// A progress bar named by its label, its value in percent.
+AccessibleFacts DescribeBar(HWND hwnd, const void* owner) {
+    AccessibleFacts facts;
+    facts.name = AccessibleLabelOf(hwnd);
+    facts.role = ROLE_SYSTEM_PROGRESSBAR;
+    facts.stateAdded = STATE_SYSTEM_READONLY;
+    facts.value = std::to_wstring(static_cast<const CColorBar*>(owner)->Percent()) + L"%";
+    facts.hasValue = true;
+    return facts;
+}
+
 }  // namespace
 
 CColorBar::CColorBar(int orientation) noexcept
@@ -31,15 +48,30 @@ bool CColorBar::Attach(HWND control) noexcept {
     return true;
 }
 
+void CColorBar::Detach() noexcept {
+    ForgetAccessibleOwner(this);
+    m_subclass.Detach();
+}
+
 void CColorBar::SetRange(int minimum, int maximum, bool redraw) noexcept {
+    const int before = Percent();
     m_minimum = minimum;
     m_maximum = maximum;
     Layout(redraw);
+    if (Window() && Percent() != before) NotifyAccessibleChange(Window(), AccessibleChange::Value);
 }
 
 void CColorBar::SetPos(int value, bool redraw) noexcept {
+    const int before = Percent();
     m_value = value;
     Layout(redraw);
+    if (Window() && Percent() != before) NotifyAccessibleChange(Window(), AccessibleChange::Value);
+}
+
+int CColorBar::Percent() const noexcept {
+    if (m_maximum <= m_minimum || m_value <= m_minimum) return 0;
+    const long long done = std::min(m_value, m_maximum) - static_cast<long long>(m_minimum);
+    return static_cast<int>(done * 100 / (static_cast<long long>(m_maximum) - m_minimum));
 }
 
 void CColorBar::SetBarColor(COLORREF colour, bool redraw) noexcept {
@@ -85,6 +117,9 @@ LRESULT CColorBar::Proc(void* owner, HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
         self->Paint(paint.Get());
         return 0;
     }
+    case WM_GETOBJECT:
+        if (const LRESULT answer = AnswerGetObject(hwnd, wParam, lParam, DescribeBar, self)) return answer;
+        break;
     case WM_NCDESTROY:
         self->Detach();
         break;

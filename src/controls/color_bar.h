@@ -14,18 +14,21 @@ class CColorBar {
 public:
     explicit CColorBar(int orientation) noexcept;
     // Gives the control its own procedure back when it still lives.
-    ~CColorBar() = default;
+    ~CColorBar() { Detach(); }
     CColorBar(const CColorBar&) = delete;
     CColorBar& operator=(const CColorBar&) = delete;
 
     bool Attach(HWND control) noexcept;
-    void Detach() noexcept { m_subclass.Detach(); }
+    // Screen readers then read the plain control.
+    void Detach() noexcept;
     HWND Window() const noexcept { return m_subclass.Window(); }
 
     void SetRange(int minimum, int maximum, bool redraw) noexcept;
     void SetPos(int value, bool redraw) noexcept;
     void SetBarColor(COLORREF colour, bool redraw) noexcept;
     void SetBkColor(COLORREF colour, bool redraw) noexcept;
+    // The value in percent of the range (0 when empty, 100 when full), as screen readers read it.
+    int Percent() const noexcept;
 
 private:
     static LRESULT Proc(void* owner, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -1,5 +1,9 @@
 #include "controls/highlight_button.h"
 
+#include <oleacc.h>
+
+#include "foundation/window_dpi.h"
+
 namespace zev {
 
 namespace {
@@ -12,13 +16,25 @@ RECT Shrunk(const RECT& rc, int left, int top, int right, int bottom) {
 
 }  // namespace
 
+void CHighlightButton::SetCaption(std::wstring text) {
+    m_caption = std::move(text);
+    if (!Window()) return;
+    ::SetWindowTextW(Window(), m_caption.c_str());
+    NotifyAccessibleChange(Window(), AccessibleChange::Name);
+}
+
+AccessibleFacts CHighlightButton::Describe(HWND hwnd, const void* owner) {
+    AccessibleFacts facts;
+    facts.name = WithoutAccessKeyMarks(static_cast<const CHighlightButton*>(owner)->m_caption);
+    if (facts.name.empty()) facts.name = AccessibleLabelOf(hwnd);
+    facts.role = ROLE_SYSTEM_PUSHBUTTON;
+    return facts;
+}
+
 void CHighlightButton::CreateButtonFont() noexcept {
     if (m_font) return;
-    int dpi = 96;
-    {
-        ScopedGetDC screen(nullptr);
-        if (screen) dpi = ::GetDeviceCaps(screen.Get(), LOGPIXELSY);
-    }
+    // The window's DPI (the screen's before the button is known).
+    const int dpi = static_cast<int>(WindowDpi(Window()));
     m_font.Reset(::CreateFontW(-::MulDiv(m_pointSize, dpi, 72), 0, 0, 0, m_weight, FALSE, FALSE, FALSE,
                                DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, PROOF_QUALITY,
                                VARIABLE_PITCH | FF_SWISS, m_faceName));
@@ -35,6 +51,7 @@ void CHighlightButton::Release() noexcept {
         ::SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(m_previousFont), FALSE);
     }
     m_previousFont = nullptr;
+    ForgetAccessibleOwner(this);
     m_subclass.Detach();
 }
 
@@ -94,6 +111,9 @@ LRESULT CHighlightButton::Proc(void* owner, HWND hwnd, UINT msg, WPARAM wParam, 
         ::InvalidateRect(hwnd, nullptr, FALSE);
         return result;
     }
+    case WM_GETOBJECT:
+        if (const LRESULT answer = AnswerGetObject(hwnd, wParam, lParam, Describe, self)) return answer;
+        break;
     case WM_NCDESTROY:
         self->Release();
         break;

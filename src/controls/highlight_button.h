@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "foundation/accessible_control.h"
 #include "foundation/window_subclass.h"
 #include "foundation/gdi_owners.h"
 
@@ -27,7 +28,9 @@ public:
 
     void SetBackground(COLORREF colour) noexcept { m_background.Reset(::CreateSolidBrush(colour)); }
     void SetMargin(int pixels) noexcept { m_margin = pixels; }
-    void SetCaption(std::wstring text) { m_caption = std::move(text); }
+    // The caption is also the button's window text: screen readers read it, and the dialog
+    // finds its access key ("&" before a letter) there.
+    void SetCaption(std::wstring text);
     void SetWeight(int weight) noexcept { m_weight = weight; }
     // Creates the button's font once (point size 9, "MS Sans Serif", the weight set) and gives
     // it to the button; Release takes it back.
@@ -39,6 +42,7 @@ public:
 
 private:
     static LRESULT Proc(void* owner, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    static AccessibleFacts Describe(HWND hwnd, const void* owner);
 
     WindowSubclass m_subclass;
     ScopedBrush m_background;

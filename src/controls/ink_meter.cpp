@@ -2,13 +2,18 @@
 
 #include <mutex>
 #include <new>
+#include <optional>
+#include <string>
 
+#include <oleacc.h>
 #include <zevcontrols.h>
 
 #include "controls/controls_module.h"
 #include "controls/ink_meter_paint.h"
+#include "foundation/accessible_control.h"
 #include "foundation/gdi_owners.h"
 #include "foundation/memory_check.h"
+#include "foundation/window_dpi.h"
 
 namespace zev {
 
@@ -63,12 +68,44 @@ void PaintMeter(HWND hwnd, const Meter& meter, inkmeter::Colours colours) {
     ScopedBitmap bitmap(::CreateCompatibleBitmap(paint.Get(), width, height));
     if (!memory || !bitmap) return;
     ScopedSelectObject selected(memory.Get(), bitmap.Get());
-    inkmeter::Paint(memory.Get(), meter.state, colours, rc);
+    inkmeter::Paint(memory.Get(), meter.state, colours, rc, WindowDpi(hwnd));
     ScopedSelectPalette palette(paint.Get(), meter.palette.Get());
     if (meter.state.opaque)
         ::BitBlt(paint.Get(), 0, 0, width, height, memory.Get(), 0, 0, SRCCOPY);
     else
         ::TransparentBlt(paint.Get(), 0, 0, width, height, memory.Get(), 0, 0, width, height, inkmeter::kTransparentKey);
+}
+
+// What a screen reader says of a meter: its label, and its level in percent with "low" or
+// "empty" when its mark shows.
+std::wstring MeterValue(const inkmeter::State& state) {
+    const std::optional<int> level = inkmeter::LevelOf(state);
+    if (!level) return {};
+    std::wstring value = std::to_wstring(*level) + L"%";
+    switch (inkmeter::MarkOf(state)) {
+    case inkmeter::Mark::Warning: value += L", low"; break;
+    case inkmeter::Mark::Error: value += L", empty"; break;
+    case inkmeter::Mark::None: break;
+    }
+    return value;
+}
+
+AccessibleFacts DescribeMeter(HWND hwnd, const void*) {
+    AccessibleFacts facts;
+    facts.name = AccessibleLabelOf(hwnd);
+    facts.role = ROLE_SYSTEM_PROGRESSBAR;
+    facts.stateAdded = STATE_SYSTEM_READONLY;
+    if (const Meter* meter = MeterOf(hwnd)) {
+        facts.value = MeterValue(meter->state);
+        facts.hasValue = !facts.value.empty();
+    }
+    return facts;
+}
+
+// Repaints after a change and tells screen readers when what they read changed.
+void Changed(HWND hwnd, const Meter& meter, const std::wstring& valueBefore) {
+    Redraw(hwnd, meter);
+    if (MeterValue(meter.state) != valueBefore) NotifyAccessibleChange(hwnd, AccessibleChange::Value);
 }
 
 template <inkmeter::Colours kColours>
@@ -86,11 +123,16 @@ LRESULT CALLBACK InkMeterProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         ::SetWindowLongPtrW(hwnd, 0, 0);
         delete meter;
         return 0;
-    case WM_ENABLE:
+    case WM_ENABLE: {
         if (!meter) break;
+        const std::wstring before = MeterValue(meter->state);
         inkmeter::Enable(meter->state, wParam != 0);
-        Redraw(hwnd, *meter);
+        Changed(hwnd, *meter, before);
         return 0;
+    }
+    case WM_GETOBJECT:
+        if (const LRESULT answer = AnswerGetObject(hwnd, wParam, lParam, DescribeMeter)) return answer;
+        break;
     case WM_PAINT:
         if (!meter) break;
         PaintMeter(hwnd, *meter, kColours);
@@ -105,7 +147,10 @@ LRESULT CALLBACK InkMeterProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         // read only when it names a whole record of readable memory of this process.
         const auto* record = reinterpret_cast<const std::intptr_t*>(lParam);
         if (record != nullptr && !IsReadableMemory(record, sizeof(ZEV_INKMETER_RECORD))) record = nullptr;
-        if (meter && inkmeter::Apply(meter->state, static_cast<std::intptr_t>(wParam), record)) Redraw(hwnd, *meter);
+        if (meter) {
+            const std::wstring before = MeterValue(meter->state);
+            if (inkmeter::Apply(meter->state, static_cast<std::intptr_t>(wParam), record)) Changed(hwnd, *meter, before);
+        }
         break;  // then also to the default procedure, whose result is returned
     }
     default:

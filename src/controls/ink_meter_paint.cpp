@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "foundation/gdi_owners.h"
+#include "foundation/window_dpi.h"
 
 namespace zev::inkmeter {
 
@@ -11,7 +12,8 @@ namespace {
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kPatternLine = RGB(0xC0, 0xC0, 0xC0);
-constexpr int kTextStrip = 15;
+constexpr int kTextStrip = 15;   // pixels at 96 DPI
+constexpr int kTextPoints = 8;
 constexpr int kMaxSegments = kLevelSlots;
 
 // Mark bitmaps from the largest to the smallest; each has its mask at id + 2.
@@ -78,15 +80,22 @@ void FillLevel(HDC dc, const RECT& rc, const State& s, Colours colours) {
 // The percentage in a strip at the bottom of the face, centred on the face, in black on a white
 // box that keeps it legible over any fill; a text wider than a narrow face may run over the
 // tank's sides, within the control.
-void DrawPercent(HDC dc, const RECT& face, const RECT& client, int level) {
+// Strip and text grow with the window's DPI.
+void DrawPercent(HDC dc, const RECT& face, const RECT& client, int level, UINT dpi) {
     const int half = (client.right - client.left) / 2;
     const int centre = (face.left + face.right) / 2;
-    RECT strip{centre - half, face.bottom - kTextStrip > face.top ? face.bottom - kTextStrip : face.top,
+    const int stripHeight = ScaleForDpi(kTextStrip, dpi);
+    RECT strip{centre - half, face.bottom - stripHeight > face.top ? face.bottom - stripHeight : face.top,
                centre + half, face.bottom};
     wchar_t text[8];
     std::swprintf(text, 8, L"%d%%", level);
+    LOGFONTW logFont{};
+    ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof logFont, &logFont);
+    logFont.lfHeight = -::MulDiv(kTextPoints, static_cast<int>(dpi), 72);
+    logFont.lfWidth = 0;
+    ScopedFont font(::CreateFontIndirectW(&logFont));
     ScopedSaveDC saved(dc);
-    ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+    ::SelectObject(dc, font ? static_cast<HGDIOBJ>(font.Get()) : ::GetStockObject(DEFAULT_GUI_FONT));
     ::SetBkMode(dc, OPAQUE);
     ::SetBkColor(dc, kWhite);
     ::SetTextColor(dc, kBlack);
@@ -133,7 +142,7 @@ void DrawScale(HDC dc, const State& s, const Geometry& g) {
     for (int y : g.ticksY) Line(dc, x0, y, x1, y);
 }
 
-void DrawTank(HDC dc, const State& s, const Geometry& g, Colours colours) {
+void DrawTank(HDC dc, const State& s, const Geometry& g, Colours colours, UINT dpi) {
     const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
     const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
     const COLORREF highlight = ::GetSysColor(COLOR_BTNHIGHLIGHT);
@@ -164,13 +173,13 @@ void DrawTank(HDC dc, const State& s, const Geometry& g, Colours colours) {
         Line(dc, left - 1, top, left - 1, bottom + 1);
         Line(dc, left - 1, bottom, right - d + 1, bottom);
     }
-    if (level && s.percentText) DrawPercent(dc, front, ToRect(g.client), *level);
+    if (level && s.percentText) DrawPercent(dc, front, ToRect(g.client), *level, dpi);
     DrawMark(dc, s, front);
 }
 
 // A cartridge: an upright body with a dark outline, empty above the level line and filled in the
 // meter colour below it.
-void DrawCartridge(HDC dc, const State& s, const Geometry& g, Colours colours) {
+void DrawCartridge(HDC dc, const State& s, const Geometry& g, Colours colours, UINT dpi) {
     const RECT body = ToRect(g.front);
     const auto level = LevelOf(s);
     const int line = level ? g.LevelLine(*level) : body.bottom;
@@ -178,20 +187,20 @@ void DrawCartridge(HDC dc, const State& s, const Geometry& g, Colours colours) {
     Fill(dc, RECT{body.left, line, body.right, body.bottom}, MeterColour(s, colours));
     ScopedBrush outline(::CreateSolidBrush(::GetSysColor(COLOR_3DDKSHADOW)));
     ::FrameRect(dc, &body, outline.Get());
-    if (level && s.percentText) DrawPercent(dc, body, ToRect(g.client), *level);
+    if (level && s.percentText) DrawPercent(dc, body, ToRect(g.client), *level, dpi);
     DrawMark(dc, s, body);
 }
 
 }  // namespace
 
-void Paint(HDC dc, const State& s, Colours colours, const RECT& client) {
+void Paint(HDC dc, const State& s, Colours colours, const RECT& client, UINT dpi) {
     Fill(dc, client, s.opaque ? static_cast<COLORREF>(s.background) : static_cast<COLORREF>(kTransparentKey));
     const Geometry g = ComputeGeometry(s, Box{client.left, client.top, client.right, client.bottom});
     if (!g.drawable) return;
     if (g.cartridge)
-        DrawCartridge(dc, s, g, colours);
+        DrawCartridge(dc, s, g, colours, dpi);
     else
-        DrawTank(dc, s, g, colours);
+        DrawTank(dc, s, g, colours, dpi);
 }
 
 }  // namespace zev::inkmeter

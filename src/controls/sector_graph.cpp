@@ -1,12 +1,25 @@
 #include "controls/sector_graph.h"
 
+#include <oleacc.h>
+
 #include "controls/controls_module.h"
+#include "foundation/accessible_control.h"
+#include "foundation/window_dpi.h"
 
 namespace zev {
 
 namespace {
-constexpr int kHubRadius = 7;
+constexpr int kHubRadius = 7;    // pixels at 96 DPI
 constexpr int kNeedleWidth = 4;
+
+// A graphic named by the label before it (its window text names the class, not the graph).
+AccessibleFacts DescribeGraph(HWND hwnd, const void*) {
+    AccessibleFacts facts;
+    facts.name = AccessibleLabelOf(hwnd, false);
+    facts.role = ROLE_SYSTEM_GRAPHIC;
+    facts.stateAdded = STATE_SYSTEM_READONLY;
+    return facts;
+}
 }  // namespace
 
 CSectorGraph::~CSectorGraph() {
@@ -74,6 +87,8 @@ CSectorGraph::Geometry CSectorGraph::GetGeometry() {
 
 void CSectorGraph::Paint(HDC dc) {
     const Geometry g = GetGeometry();
+    const UINT dpi = WindowDpi(m_window.Get());
+    const int hubRadius = ScaleForDpi(kHubRadius, dpi);
     ::FillRect(dc, &g.client, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
     const int left = g.centreX - g.radiusX, right = g.centreX + g.radiusX + 1;
     const int top = g.baseline - g.radiusY, bottom = g.baseline + g.radiusY + 1;
@@ -91,7 +106,7 @@ void CSectorGraph::Paint(HDC dc) {
         ::Pie(dc, left, top, right, bottom, right, g.baseline, left, g.baseline);
     }
     if (g.needle.x != 0 && g.needle.y != 0) {
-        ScopedPen needle(::CreatePen(PS_SOLID, kNeedleWidth, m_needle));
+        ScopedPen needle(::CreatePen(PS_SOLID, ScaleForDpi(kNeedleWidth, dpi), m_needle));
         ScopedSelectObject pen(dc, needle.Get());
         ::MoveToEx(dc, g.centreX, g.baseline, nullptr);
         ::LineTo(dc, g.needle.x, g.needle.y);
@@ -99,7 +114,7 @@ void CSectorGraph::Paint(HDC dc) {
     ScopedBrush hub(::CreateSolidBrush(m_hub));
     ScopedSelectObject pen(dc, ::GetStockObject(NULL_PEN));
     ScopedSelectObject brush(dc, hub.Get());
-    ::Ellipse(dc, g.centreX - kHubRadius, g.baseline - kHubRadius, g.centreX + kHubRadius + 1, g.baseline + kHubRadius + 1);
+    ::Ellipse(dc, g.centreX - hubRadius, g.baseline - hubRadius, g.centreX + hubRadius + 1, g.baseline + hubRadius + 1);
 }
 
 LRESULT CALLBACK CSectorGraph::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -118,6 +133,9 @@ LRESULT CALLBACK CSectorGraph::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
         break;
     case WM_ERASEBKGND:
         return 1;  // painting covers the whole client
+    case WM_GETOBJECT:
+        if (const LRESULT answer = AnswerGetObject(hwnd, wParam, lParam, DescribeGraph)) return answer;
+        break;
     case WM_NCDESTROY:
         ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         break;

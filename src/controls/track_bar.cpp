@@ -1,11 +1,15 @@
 // Window side of the track bar: messages, the thread's arrow-key hook, notices and painting.
 #include "controls/track_bar.h"
 
+#include <oleacc.h>
+
 #include <algorithm>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "controls/track_bar_model.h"
+#include "foundation/accessible_control.h"
 #include "foundation/gdi_owners.h"
 
 namespace zev {
@@ -126,6 +130,7 @@ public:
     CTrackBar& operator=(const CTrackBar&) = delete;
 
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    int32_t Position() const { return m_model.Position(); }
 
 private:
     void Relayout();
@@ -163,8 +168,21 @@ void CTrackBar::Relayout() {
 
 bool CTrackBar::Alive(HWND hwnd) const { return ::IsWindow(hwnd) && StateOf(hwnd) == this; }
 
+// A slider named by its label; its value is its position.
+AccessibleFacts DescribeTrackBar(HWND hwnd, const void*) {
+    AccessibleFacts facts;
+    facts.name = AccessibleLabelOf(hwnd);
+    facts.role = ROLE_SYSTEM_SLIDER;
+    if (const CTrackBar* state = StateOf(hwnd)) {
+        facts.value = std::to_wstring(state->Position());
+        facts.hasValue = true;
+    }
+    return facts;
+}
+
 bool CTrackBar::Notify() {
     const HWND hwnd = m_hwnd;
+    NotifyAccessibleChange(hwnd, AccessibleChange::Value);
     const TrackScrollNotice notice = m_model.Notice(reinterpret_cast<uintptr_t>(hwnd));
     ::SendMessageW(::GetParent(hwnd), WM_HSCROLL, static_cast<WPARAM>(notice.wParam), static_cast<LPARAM>(notice.lParam));
     return Alive(hwnd);
@@ -281,11 +299,19 @@ LRESULT CTrackBar::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_USER: {
         Relayout();
+        const int32_t before = m_model.Position();
         const TrackOpResult result = m_model.Operate(static_cast<uint32_t>(wParam), static_cast<int64_t>(lParam));
         Redraw();
-        if (result.bMoved) Notify();
+        if (result.bMoved) {
+            Notify();
+        } else if (m_model.Position() != before) {  // set without a notice: readers still hear it
+            NotifyAccessibleChange(m_hwnd, AccessibleChange::Value);
+        }
         return static_cast<LRESULT>(result.nResult);
     }
+    case WM_GETOBJECT:
+        if (const LRESULT answer = AnswerGetObject(m_hwnd, wParam, lParam, DescribeTrackBar)) return answer;
+        return ::DefWindowProcW(m_hwnd, msg, wParam, lParam);
     default:
         return ::DefWindowProcW(m_hwnd, msg, wParam, lParam);
     }

@@ -4,10 +4,13 @@
 
 namespace zev {
 
+SIZE CNotifyIcon::IconSize() { return SIZE{::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON)}; }
+
 bool CNotifyIcon::LoadIcons(HMODULE resources) {
+    const SIZE size = IconSize();
     for (int i = 0; i < kTrayIconCount; ++i) {
         m_icons[i].Reset(static_cast<HICON>(
-            ::LoadImageW(resources, MAKEINTRESOURCEW(kFirstTrayIcon + i), IMAGE_ICON, 16, 16, 0)));
+            ::LoadImageW(resources, MAKEINTRESOURCEW(kFirstTrayIcon + i), IMAGE_ICON, size.cx, size.cy, 0)));
         if (!m_icons[i]) return false;
     }
     return true;

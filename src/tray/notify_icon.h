@@ -1,5 +1,6 @@
-// The tray agent's notification-area entry: one icon of three (resource icons 700, 701, 702 at
-// 16 x 16) with the printer's name as its tip and a callback message to the main window.
+// The tray agent's notification-area entry: one icon of three (resource icons 700, 701, 702, at
+// the system's small icon size: 16 pixels at 100 % scaling, 20, 24 and 32 at 125, 150 and 200 %)
+// with the printer's name as its tip and a callback message to the main window.
 #pragma once
 
 #include <windows.h>
@@ -30,8 +31,11 @@ public:
     CNotifyIcon(const CNotifyIcon&) = delete;
     CNotifyIcon& operator=(const CNotifyIcon&) = delete;
 
-    // Loads the three icons from the resource module; false when one is missing.
+    // Loads the three icons from the resource module at IconSize(); false when one is missing.
     bool LoadIcons(HMODULE resources);
+    // The notification area's icon size: the system's small icon metrics (they follow the
+    // system's scaling). A module's icon image of that size is taken, else the nearest, scaled.
+    static SIZE IconSize();
     // Sets the window, tip and icon index used by Add and Modify; false when the tip is too long.
     bool Prepare(HWND window, const wchar_t* tip, DWORD selected);
     // Adds the entry (again, after the shell restarted); an entry the shell has already is
@@ -45,6 +49,7 @@ public:
     // Whether the last add or modify found the entry there.
     bool Added() const { return m_added; }
     int Index() const { return m_index; }
+    HICON Icon(int index) const { return index >= 0 && index < kTrayIconCount ? m_icons[index].Get() : nullptr; }
 
 private:
     NOTIFYICONDATAW Data(UINT flags) const;

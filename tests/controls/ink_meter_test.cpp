@@ -4,6 +4,7 @@
 #include "controls/ink_meter.h"
 
 #include <gtest/gtest.h>
+#include <oleacc.h>
 #include <zevcontrols.h>
 
 #include <atomic>
@@ -16,6 +17,7 @@
 #include "foundation/fault_guard.h"
 #include "foundation/scoped_handle.h"
 #include "support/test_files.h"
+#include "support/accessible_reader.h"
 #include "support/window_test.h"
 
 namespace zev {
@@ -381,6 +383,47 @@ TEST_F(InkMeterTest, TinyAndUnsetMetersDrawNothingButTheirBackground) {
     Send(ZEV_INKMETER_OP_SINGLE_LEVEL, Ops().Set(1, 40));
     Send(ZEV_INKMETER_OP_SINGLE_LEVEL);
     EXPECT_TRUE(Capture().All(kMagenta, RECT{20, 61, 38, 83}));
+}
+
+// A screen reader reads a meter through its accessible object, from another thread: its label as
+// its name, a progress bar's role, and its level in percent with its state; a change of level
+// raises the value-change event.
+TEST_F(InkMeterTest, ScreenReadersReadLabelLevelAndStateAndHearChanges) {
+    ASSERT_NE(OpenCore(60, 100), nullptr);
+    HWND labelled = ::GetDlgItem(m_dialog, IDC_METER2);
+    ASSERT_NE(labelled, nullptr);
+    auto send = [&](HWND meter, int op, const Ops& ops) {
+        m_ui.Run([&] { ::SendMessageW(meter, WM_USER, op, reinterpret_cast<LPARAM>(&ops.record)); });
+    };
+    send(labelled, ZEV_INKMETER_OP_SINGLE_INIT, Ops().Set(0, 3));
+    send(labelled, ZEV_INKMETER_OP_SINGLE_LEVEL, Ops().Set(1, 56));
+
+    test::ComApartment com;
+    test::AccessibleReader reader(labelled);
+    ASSERT_TRUE(reader.Valid());
+    EXPECT_EQ(reader.Name(), L"Cyan");
+    EXPECT_EQ(reader.Role(), ROLE_SYSTEM_PROGRESSBAR);
+    EXPECT_EQ(reader.Value(), L"56%");
+    EXPECT_EQ(reader.State() & STATE_SYSTEM_READONLY, STATE_SYSTEM_READONLY);
+
+    test::WinEventRecorder events(EVENT_OBJECT_VALUECHANGE);
+    send(labelled, ZEV_INKMETER_OP_SINGLE_LOW, Ops().Set(1, 12));  // "low" shows 5 %, whatever the record says
+    EXPECT_TRUE(test::WaitFor([&] { return events.CountFor(labelled) >= 1; }, 5000));
+    EXPECT_EQ(reader.Value(), L"5%, low");
+    send(labelled, ZEV_INKMETER_OP_SINGLE_EMPTY, Ops().Set(1, 0));
+    EXPECT_TRUE(test::WaitFor([&] { return events.CountFor(labelled) >= 2; }, 5000));
+    EXPECT_EQ(reader.Value(), L"0%, empty");
+
+    // A meter without a label: no name; a new meter shows an empty single tank, 0 %. Disabled,
+    // it shows no level: no value, unavailable, and the change is heard.
+    test::AccessibleReader bare(m_meter);
+    ASSERT_TRUE(bare.Valid());
+    EXPECT_EQ(bare.Name(), L"");
+    EXPECT_EQ(bare.Value(), L"0%");
+    m_ui.Run([&] { ::EnableWindow(m_meter, FALSE); });
+    EXPECT_TRUE(test::WaitFor([&] { return events.CountFor(m_meter) >= 1; }, 5000));
+    EXPECT_FALSE(bare.HasValue());
+    EXPECT_EQ(bare.State() & STATE_SYSTEM_UNAVAILABLE, STATE_SYSTEM_UNAVAILABLE);
 }
 
 }  // namespace

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <oleacc.h>
+
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "controls/track_bar_model.h"
 #include "foundation/gdi_owners.h"
+#include "support/accessible_reader.h"
 #include "support/window_test.h"
 
 namespace {
@@ -512,6 +516,49 @@ TEST_F(TrackBarWindow, LargestRangeWithEveryStepTickedPaintsAtOnce) {
     EXPECT_LT(elapsed, 1000u) << "one paint took " << elapsed << " ms";
     EXPECT_GT(image.Count(::GetSysColor(COLOR_WINDOWTEXT)), 0) << "the ticks are drawn";
     ::DestroyWindow(narrow);
+}
+
+}  // namespace
+
+namespace {
+
+// A screen reader on the test thread reads a track bar of a window on a UI thread of its own.
+TEST(TrackBarAccessible, ScreenReadersReadASliderNamedByItsLabelWithItsPositionAndHearMoves) {
+    const bool registered = RegisterTrackBarClass(::GetModuleHandleW(nullptr));  // or the other suite's
+    zev::test::UiThread ui;
+    HWND host = nullptr, bar = nullptr;
+    ui.Run([&] {
+        host = zev::test::CreateTestHost(60, 60, 300, 80);
+        ::CreateWindowExW(0, L"STATIC", L"&Quality", WS_CHILD | WS_VISIBLE, 220, 10, 60, 16, host, nullptr, nullptr,
+                          nullptr);
+        bar = ::CreateWindowExW(0, kTrackBarClassName, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 10, 200, 30, host,
+                                nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    });
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(::GetWindow(bar, GW_HWNDPREV), ::FindWindowExW(host, nullptr, L"STATIC", nullptr)) << "label just before";
+    auto op = [&](UINT code, LPARAM value) { ui.Run([&] { ::SendMessageW(bar, WM_USER, code, value); }); };
+    op(0, MAKELPARAM(10, 20));
+    op(2, 14);
+
+    zev::test::ComApartment com;
+    zev::test::AccessibleReader reader(bar);
+    ASSERT_TRUE(reader.Valid());
+    EXPECT_EQ(reader.Name(), L"Quality");
+    EXPECT_EQ(reader.Role(), ROLE_SYSTEM_SLIDER);
+    EXPECT_EQ(reader.Value(), L"14");
+
+    zev::test::WinEventRecorder events(EVENT_OBJECT_VALUECHANGE);
+    ui.Run([&] {
+        ::SendMessageW(bar, WM_KEYDOWN, VK_RIGHT, KeyFlags(false));
+        ::SendMessageW(bar, WM_KEYUP, VK_RIGHT, KeyFlags(false));
+    });
+    EXPECT_TRUE(zev::test::WaitFor([&] { return events.CountFor(bar) >= 1; }, 5000));
+    EXPECT_EQ(reader.Value(), L"15");
+    op(2, 11);  // set by the dialog: no notice to the parent, but readers hear it
+    EXPECT_TRUE(zev::test::WaitFor([&] { return events.CountFor(bar) >= 2; }, 5000));
+    EXPECT_EQ(reader.Value(), L"11");
+    ui.Run([&] { ::DestroyWindow(host); });
+    if (registered) UnregisterTrackBarClass(::GetModuleHandleW(nullptr));
 }
 
 }  // namespace
