@@ -96,7 +96,10 @@ protected:
         Forget();
     }
     void TearDown() override {
-        if (!m_name.empty()) Forget();
+        if (m_name.empty()) return;
+        Forget();
+        // The printer goes too: later tests count the printers of the sample driver.
+        DeleteSamplePrinter(m_name);
     }
     void Forget() {
         wchar_t key[kMaxText] = {};
